@@ -230,6 +230,17 @@ withSplitTextsJoined(const std::vector<CSVImporter::Row>& rows,
     return joined;
 }
 
+// Moves the header row to the front of the data rows, leaving a header of blank names.
+void keepHeaderAsRow(CSVParseResult& result) {
+    // Origins are one per row or none at all.
+    if (!result.dataOrigins.empty() || result.dataRows.empty()) {
+        result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
+    }
+    result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
+    result.header = CSVImporter::Row(result.dataRows.front().size());
+    result.headerOrigin = {};
+}
+
 } // namespace
 
 CSVImporter::CSVImporter(const Clock& clock, std::shared_ptr<LanguageModel> model)
@@ -266,11 +277,10 @@ std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::
 
 std::optional<std::vector<CSVImporter::Row>> CSVImporter::tokenize(std::string_view text,
                                                                    const Limits& limits) {
-    auto tokenized = tokenizeWithOrigins(text, limits);
-    if (!tokenized) {
-        return std::nullopt;
+    if (auto tokenized = tokenizeWithOrigins(text, limits)) {
+        return std::move(tokenized->rows);
     }
-    return std::move(tokenized->rows);
+    return std::nullopt;
 }
 
 std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view text) const {
@@ -608,16 +618,6 @@ bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& 
     return true;
 }
 
-void CSVImporter::keepHeaderAsRow(CSVParseResult& result) {
-    // Origins are one per row or none at all.
-    if (!result.dataOrigins.empty() || result.dataRows.empty()) {
-        result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
-    }
-    result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
-    result.header = Row(result.dataRows.front().size());
-    result.headerOrigin = {};
-}
-
 bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
                                      std::span<const Row> sampleRows) const {
     if (!layout.isComplete() || *layout.dateColumn >= row.size() ||
@@ -658,8 +658,10 @@ CSVImporter::Layout CSVImporter::resolveLayout(const Row& header,
     }
 }
 
-bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
-                                std::string_view description) {
+namespace {
+
+// A card's payment, an incoming deposit or a daily cash adjustment: no spending.
+bool isNonSpending(const std::optional<std::string>& type, std::string_view description) {
     if (type && textops::lowercased(*type) == "payment") {
         return true;
     }
@@ -667,8 +669,6 @@ bool CSVImporter::isNonSpending(const std::optional<std::string>& type,
     return lowered.starts_with("ach deposit") || lowered.starts_with("automatic payment") ||
            lowered == "daily cash adjustment";
 }
-
-namespace {
 
 // Why the row's fields cannot be taken column by column, or nothing when they can.
 std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
@@ -1354,10 +1354,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             continue;
         }
         const Direction direction = directionOf(row);
-        const auto amount = credit ? parseSplitAmount(amountText, *credit, mark)
-                            : direction.sign
-                                ? parseMarkedAmount(amountText, *direction.sign, mark)
-                                : parseSignedAmount(amountText, countedNegativeIsDebit, mark);
+        const auto amount =
+            credit ? parseSplitAmount(amountText, *credit, mark)
+                   : parseSignedAmount(amountText, direction.sign, countedNegativeIsDebit, mark);
         if (!amount) {
             leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
@@ -1385,17 +1384,12 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
 }
 
 std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result) const {
-    if (!result.detectedLayout) {
-        return {};
-    }
-    return transactions(result, *result.detectedLayout);
+    return result.detectedLayout ? transactions(result, *result.detectedLayout)
+                                 : std::vector<CSVTransaction>();
 }
 
 std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result,
                                                       const Layout& layout) const {
-    if (!layout.isComplete()) {
-        return {};
-    }
     return transactions(result.dataRows, layout, result.header);
 }
 

@@ -122,8 +122,6 @@ public:
     // Moves the header row to the front of the data rows when it reads as a transaction under
     // the layout, leaving a header of blank names as wide as it; whether it did.
     bool takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const;
-    // Moves the header row to the front of the data rows, leaving a header of blank names.
-    static void keepHeaderAsRow(CSVParseResult& result);
     // The pattern every date of the file is read with.
     [[nodiscard]] std::string chooseDatePattern(const std::vector<Row>& rows,
                                                 std::optional<std::size_t> dateColumn) const;
@@ -132,15 +130,11 @@ public:
     [[nodiscard]] static std::optional<std::string_view>
     preferredDateFormat(const std::vector<std::string_view>& candidates,
                         const std::vector<std::string_view>& samples);
-    [[nodiscard]] static bool isNonSpending(const std::optional<std::string>& type,
-                                            std::string_view description);
+    // The magnitude of the cell, in the direction a debit/credit marker gave its row, else in the
+    // one its sign gives under the file's convention.
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
-    parseSignedAmount(std::string_view text, bool negativeIsDebit,
-                      DecimalMark mark = DecimalMark::period);
-    // The magnitude of the cell, in the direction a debit/credit marker column gave its row.
-    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
-    parseMarkedAmount(std::string_view text, TransactionSign sign,
-                      DecimalMark mark = DecimalMark::period);
+    parseSignedAmount(std::string_view text, std::optional<TransactionSign> marked,
+                      bool negativeIsDebit, DecimalMark mark = DecimalMark::period);
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
     parseSplitAmount(std::string_view debit, std::string_view credit,
                      DecimalMark mark = DecimalMark::period);
@@ -160,11 +154,8 @@ private:
 
         // The phrases where they agree, a card's payment, the count.
         [[nodiscard]] bool negativeIsDebit() const {
-            if (phrasedFor > 0 && phrasedAgainst == 0) {
-                return true;
-            }
-            if (phrasedAgainst > 0 && phrasedFor == 0) {
-                return false;
+            if ((phrasedFor > 0) != (phrasedAgainst > 0)) {
+                return phrasedFor > 0;
             }
             return paymentPositive.value_or(negatives >= positives);
         }

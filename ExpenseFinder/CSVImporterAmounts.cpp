@@ -50,23 +50,16 @@ CSVImporter::FileSigns CSVImporter::countSigns(const std::vector<Row>& rows,
 }
 
 std::optional<std::pair<Decimal, TransactionSign>>
-CSVImporter::parseSignedAmount(std::string_view text, bool negativeIsDebit, DecimalMark mark) {
+CSVImporter::parseSignedAmount(std::string_view text, std::optional<TransactionSign> marked,
+                               bool negativeIsDebit, DecimalMark mark) {
     const auto value = StatementAmount::read(text, mark);
     if (!value) {
         return std::nullopt;
     }
     // A zero amount is a credit under either convention.
     const bool debit = negativeIsDebit ? value->sign() < 0 : value->sign() > 0;
-    return std::pair{value->abs(), debit ? TransactionSign::debit : TransactionSign::credit};
-}
-
-std::optional<std::pair<Decimal, TransactionSign>>
-CSVImporter::parseMarkedAmount(std::string_view text, TransactionSign sign, DecimalMark mark) {
-    const auto value = StatementAmount::read(text, mark);
-    if (!value) {
-        return std::nullopt;
-    }
-    return std::pair{value->abs(), sign};
+    return std::pair{value->abs(),
+                     marked.value_or(debit ? TransactionSign::debit : TransactionSign::credit)};
 }
 
 std::optional<std::pair<Decimal, TransactionSign>>
