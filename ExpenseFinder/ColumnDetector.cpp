@@ -3,6 +3,7 @@
 #include "ExpenseFinder/CsvRowShape.h"
 #include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/TextOps.h"
+#include "ExpenseFinder/TextPattern.h"
 
 #include <algorithm>
 #include <array>
@@ -44,18 +45,24 @@ bool canStartAmount(std::string_view value) {
 // any Unicode digit, up to four bytes long. Longer cells cannot match and skip the matcher.
 constexpr std::size_t kLongestDateBytes = 13 * 4;
 
+// The highest total that reaches `minimum`, earliest position on ties, skipping `excluded`.
+std::optional<std::size_t> bestColumn(const std::vector<int>& scores,
+                                      const std::vector<std::size_t>& excluded, int minimum) {
+    int best = minimum - 1;
+    std::optional<std::size_t> chosen;
+    for (std::size_t position = 0; position < scores.size(); ++position) {
+        if (std::find(excluded.begin(), excluded.end(), position) != excluded.end()) {
+            continue;
+        }
+        if (scores[position] > best) {
+            best = scores[position];
+            chosen = position;
+        }
+    }
+    return chosen;
+}
+
 } // namespace
-
-const TextPattern& ColumnDetector::dateRegex() {
-    static const TextPattern pattern(R"(^\d{1,4}[/\-\.]\d{1,2}([/\-\.]\d{2,4})?$)",
-                                     TextPattern::Case::sensitive);
-    return pattern;
-}
-
-const TextPattern& ColumnDetector::amountRegex() {
-    static const TextPattern pattern(R"(^[\$\-\(]?[\d,]+\.?\d*\)?$)", TextPattern::Case::sensitive);
-    return pattern;
-}
 
 int ColumnDetector::dateHeaderScore(std::string_view name) {
     if (contains(name, "date")) {
@@ -74,10 +81,8 @@ int ColumnDetector::descriptionHeaderScore(std::string_view name) {
     if (containsAny(name, {"description", "payee", "narrative", "particulars"})) {
         return 3;
     }
-    if (containsAny(name, {"details", "remarks", "reference", "beneficiary", "recipient"})) {
-        return 2;
-    }
-    if (name == "name") {
+    if (containsAny(name, {"details", "remarks", "reference", "beneficiary", "recipient"}) ||
+        name == "name") {
         return 2;
     }
     if (equalsAny(name, {"memo", "text", "note"})) {
@@ -87,8 +92,7 @@ int ColumnDetector::descriptionHeaderScore(std::string_view name) {
 }
 
 int ColumnDetector::amountHeaderScore(std::string_view name) {
-    if (containsAny(name, {"amount", "sum", "value"}) || name == "debit" ||
-        containsAny(name, {"withdrawal", "charge"})) {
+    if (containsAny(name, {"amount", "sum", "value", "withdrawal", "charge"}) || name == "debit") {
         return 3;
     }
     if (contains(name, "betrag")) {
@@ -133,7 +137,9 @@ bool ColumnDetector::looksLikeCategory(std::string_view value) {
 }
 
 bool ColumnDetector::looksLikeDate(std::string_view value) {
-    return value.size() <= kLongestDateBytes && dateRegex().finds(textops::fromUtf8(value));
+    static const TextPattern pattern(R"(^\d{1,4}[/\-\.]\d{1,2}([/\-\.]\d{2,4})?$)",
+                                     TextPattern::Case::sensitive);
+    return value.size() <= kLongestDateBytes && pattern.finds(textops::fromUtf8(value));
 }
 
 bool ColumnDetector::looksLikeAmount(std::string_view value) {
@@ -141,24 +147,8 @@ bool ColumnDetector::looksLikeAmount(std::string_view value) {
     if (value.empty() || !canStartAmount(value)) {
         return false;
     }
-    return amountRegex().finds(textops::fromUtf8(value));
-}
-
-std::optional<std::size_t> ColumnDetector::bestColumn(const std::vector<int>& scores,
-                                                      const std::vector<std::size_t>& excluded,
-                                                      int minimum) {
-    int best = minimum - 1;
-    std::optional<std::size_t> chosen;
-    for (std::size_t position = 0; position < scores.size(); ++position) {
-        if (std::find(excluded.begin(), excluded.end(), position) != excluded.end()) {
-            continue;
-        }
-        if (scores[position] > best) {
-            best = scores[position];
-            chosen = position;
-        }
-    }
-    return chosen;
+    static const TextPattern pattern(R"(^[\$\-\(]?[\d,]+\.?\d*\)?$)", TextPattern::Case::sensitive);
+    return pattern.finds(textops::fromUtf8(value));
 }
 
 ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,

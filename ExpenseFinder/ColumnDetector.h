@@ -6,8 +6,6 @@
 // three times) and by its values, then handed to at most one field, in the fixed order date,
 // amount, credit, description, category. Pure and thread-safe; nothing is thrown.
 
-#include "ExpenseFinder/TextPattern.h"
-
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -53,15 +51,6 @@ public:
     [[nodiscard]] static bool looksLikeCategory(std::string_view value);
     [[nodiscard]] static bool looksLikeDate(std::string_view value);
     [[nodiscard]] static bool looksLikeAmount(std::string_view value);
-
-    // The highest total that reaches `minimum`, earliest position on ties, skipping `excluded`.
-    [[nodiscard]] static std::optional<std::size_t>
-    bestColumn(const std::vector<int>& scores, const std::vector<std::size_t>& excluded,
-               int minimum);
-
-    // Shared, compiled once.
-    [[nodiscard]] static const TextPattern& dateRegex();
-    [[nodiscard]] static const TextPattern& amountRegex();
 };
 
 } // namespace tallyfern

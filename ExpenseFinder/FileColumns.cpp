@@ -228,10 +228,6 @@ bool holdsMarkers(const std::vector<const FileColumns::Row*>& rows, std::size_t 
     return markers.bothWays(true).has_value();
 }
 
-} // namespace
-
-namespace {
-
 // The words of a type phrase (headerWords' runs of letters: "LOAN_PAYMENT", "DebitCard"), with
 // "debit card" and "credit card" as one word each: a channel, not a direction.
 std::vector<std::string> phraseWords(std::string_view phrase) {
@@ -245,17 +241,27 @@ std::vector<std::string> phraseWords(std::string_view phrase) {
     return words;
 }
 
-// Words only a bank account's file writes: its channels and its deposits, checks and bills.
-// Words only a bank account's file writes: its channels, its deposits, checks and bills, and the
-// codes of its downloads ("DIRECTDEP", "SRVCHG") and of British banks ("BGC", "DD", "FPO").
+// The channel a bank's money came or went by ("Check Deposit", "ATM Withdrawal").
+bool channelWord(std::string_view word) {
+    return isOneOf(
+        word, {"atm", "pos", "cash", "cpt", "check", "cheque", "chk", "chq", "debit card", "deb"});
+}
+
+// Money out of a bank account and into it in words only its file writes, with the codes of its
+// downloads ("SRVCHG", "DIRECTDEP") and of British banks ("DD", "FPO"; "BGC", "FPI").
+bool banksOutWord(std::string_view word) {
+    return isOneOf(word, {"withdrawal", "withdrawals", "withdraw", "srvchg", "directdebit", "dd",
+                          "so", "fpo"});
+}
+bool banksInWord(std::string_view word) {
+    return isOneOf(word, {"deposit", "deposits", "dep", "directdep", "bgc", "fpi", "dividend",
+                          "dividends", "div"});
+}
+
+// Words only a bank account's file writes: its channels, deposits, withdrawals, loans and bills.
 bool banksWord(std::string_view word) {
-    return isOneOf(word,
-                   {"deposit",     "deposits",  "dep",    "withdrawal", "withdrawals", "withdraw",
-                    "atm",         "pos",       "cash",   "check",      "cheque",      "chk",
-                    "chq",         "ach",       "wire",   "dividend",   "dividends",   "div",
-                    "bill",        "billpay",   "loan",   "mortgage",   "debit card",  "directdep",
-                    "directdebit", "repeatpmt", "srvchg", "bgc",        "fpi",         "fpo",
-                    "dd",          "so",        "cpt",    "deb"});
+    return channelWord(word) || banksOutWord(word) || banksInWord(word) ||
+           isOneOf(word, {"ach", "wire", "bill", "billpay", "loan", "mortgage", "repeatpmt"});
 }
 
 } // namespace
@@ -294,17 +300,14 @@ FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phr
                            "reversal", "reversed", "rebate", "chargeback"})) {
             return {TransactionSign::credit};
         }
-        out =
-            out || isOneOf(word, {"sale",        "sales",    "purchase", "purchases", "fee",
-                                  "fees",        "charge",   "charges",  "srvchg",    "withdrawal",
-                                  "withdrawals", "withdraw", "expense",  "expenses",  "outflow",
-                                  "outflows",    "outgoing", "debit",    "dr",        "directdebit",
-                                  "dd",          "so",       "fpo"});
-        in = in || isOneOf(word, {"deposit", "deposits", "dep", "directdep", "bgc", "fpi", "credit",
-                                  "cr", "dividend", "dividends", "div", "income", "inflow",
-                                  "inflows", "incoming", "received", "earned"});
-        channel = channel || isOneOf(word, {"atm", "pos", "cash", "cpt", "check", "cheque", "chk",
-                                            "chq", "debit card", "deb"});
+        out = out || banksOutWord(word) ||
+              isOneOf(word,
+                      {"sale", "sales", "purchase", "purchases", "fee", "fees", "charge", "charges",
+                       "expense", "expenses", "outflow", "outflows", "outgoing", "debit", "dr"});
+        in = in || banksInWord(word) ||
+             isOneOf(word, {"credit", "cr", "income", "inflow", "inflows", "incoming", "received",
+                            "earned"});
+        channel = channel || channelWord(word);
         payment = payment ||
                   isOneOf(word, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"});
         interest = interest || isOneOf(word, {"interest", "int"});
