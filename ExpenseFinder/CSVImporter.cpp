@@ -61,6 +61,11 @@ std::vector<std::size_t> amountColumnsOf(const CSVImporter::Layout& layout) {
     return columns;
 }
 
+// The first rows, which show how a file writes its values.
+std::span<const CSVImporter::Row> samplesOf(const std::vector<CSVImporter::Row>& rows) {
+    return std::span(rows).first(std::min(rows.size(), CSVImporter::kSampleRows));
+}
+
 // The fields of row `index` its quotes kept whole; none for a row without an origin.
 const std::vector<std::size_t>& quotedIn(const std::vector<CSVRowOrigin>& origins,
                                          std::size_t index) {
@@ -298,12 +303,10 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     result.dataRows.assign(std::make_move_iterator(rows.begin() + 1),
                            std::make_move_iterator(rows.end()));
     result.dataOrigins.assign(tokenized->origins.begin() + 1, tokenized->origins.end());
-    const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
     const Layout layout = FileColumns::creditAsWritten(
         result.dataRows, result.header,
-        FileColumns::moneyColumns(
-            result.header, result.dataRows,
-            resolveLayout(result.header, std::span<const Row>(result.dataRows.data(), sampled))));
+        FileColumns::moneyColumns(result.header, result.dataRows,
+                                  resolveLayout(result.header, samplesOf(result.dataRows))));
     if (layout.isComplete()) {
         result.detectedLayout = layout;
         if (takeHeaderAsTransaction(result, layout)) {
@@ -609,9 +612,8 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
 // A file without a header row: its first line is its first transaction, and its columns have no
 // names.
 bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const {
-    const std::size_t sampled = std::min(result.dataRows.size(), kSampleRows);
-    const std::span<const Row> samples(result.dataRows.data(), sampled);
-    if (result.header.empty() || !readsAsTransaction(result.header, layout, samples)) {
+    if (result.header.empty() ||
+        !readsAsTransaction(result.header, layout, samplesOf(result.dataRows))) {
         return false;
     }
     keepHeaderAsRow(result);
@@ -992,16 +994,13 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
     if (!layout.creditColumn || *layout.creditColumn >= row.size()) {
         return false;
     }
+    const auto& quoted = origin.quotedFields;
     const auto filled = [&](std::size_t column) {
         const auto value = StatementAmount::read(textops::trimmed(row[column]));
-        return value && !value->isZero();
+        return value && !value->isZero() &&
+               !std::binary_search(quoted.begin(), quoted.end(), column);
     };
-    const auto& quoted = origin.quotedFields;
-    const auto loose = [&](std::size_t column) {
-        return !std::binary_search(quoted.begin(), quoted.end(), column);
-    };
-    return filled(*layout.amountColumn) && filled(*layout.creditColumn) &&
-           loose(*layout.amountColumn) && loose(*layout.creditColumn);
+    return filled(*layout.amountColumn) && filled(*layout.creditColumn);
 }
 
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.

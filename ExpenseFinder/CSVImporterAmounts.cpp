@@ -4,20 +4,14 @@
 
 #include "ExpenseFinder/TextOps.h"
 
-#include <algorithm>
-#include <array>
-
 namespace tallyfern {
 namespace {
 
 // Transaction types whose amount sign reveals the file's convention.
-constexpr std::array<std::string_view, 3> kPaymentTypeWords = {"payment", "credit", "return"};
-
 bool isPaymentType(std::string_view cell) {
     const std::string lowered = textops::lowercased(cell);
     const std::string_view type = textops::trimmed(lowered);
-    return std::find(kPaymentTypeWords.begin(), kPaymentTypeWords.end(), type) !=
-           kPaymentTypeWords.end();
+    return type == "payment" || type == "credit" || type == "return";
 }
 
 } // namespace

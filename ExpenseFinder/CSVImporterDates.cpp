@@ -112,13 +112,9 @@ CSVImporter::preferredDateFormat(const std::vector<std::string_view>& candidates
         if (first && *first > 31) {
             continue;
         }
-        if (first && *first > 12) {
-            dayFirst = true;
-        }
         const auto second = readInteger(parts[1]);
-        if (second && *second > 12) {
-            monthFirst = true;
-        }
+        dayFirst = dayFirst || (first && *first > 12);
+        monthFirst = monthFirst || (second && *second > 12);
     }
     if (dayFirst == monthFirst) {
         return std::nullopt;
@@ -161,9 +157,6 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
     }
     if (candidates.empty()) {
         return fallback;
-    }
-    if (candidates.size() == 1) {
-        return std::string(candidates.front());
     }
     if (auto preferred = preferredDateFormat(candidates, samples)) {
         return std::string(*preferred);

@@ -218,11 +218,11 @@ bool everyCell(const Rows& rows, std::size_t column, Test test) {
 }
 
 // Whether the cells of `column` in `rows` are all markers, empty cells aside, and one at least.
-bool holdsMarkers(const std::vector<const FileColumns::Row*>& rows, std::size_t column) {
+template <typename Rows> bool holdsMarkers(const Rows& rows, std::size_t column) {
     ColumnMarkers markers;
-    for (const auto* row : rows) {
-        if (column < row->size() && !markers.other()) {
-            markers.add((*row)[column]);
+    for (const auto& row : rows) {
+        if (!markers.other()) {
+            markers.add(cellAt(row, column));
         }
     }
     return markers.bothWays(true).has_value();
@@ -375,12 +375,8 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
     }
     // "Debit" and "Credit" over markers, or over account names and no figure (a ledger's), are
     // no money columns.
-    std::vector<const Row*> all;
-    for (const Row& row : rows) {
-        all.push_back(&row);
-    }
     const auto money = [&](std::size_t column) {
-        return !holdsMarkers(all, column) && column != layout.dateColumn &&
+        return !holdsMarkers(rows, column) && column != layout.dateColumn &&
                column != layout.descriptionColumn &&
                !everyCell(rows, column, [](std::string_view cell) {
                    return textops::containsLetter(cell) && !StatementAmount::read(cell);
