@@ -28,11 +28,15 @@ std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::stri
     return std::nullopt;
 }
 
+// The trimmed cell, empty past the row's end.
+std::string_view cellAt(const CSVImporter::Row& row, std::size_t column) {
+    return column < row.size() ? textops::trimmed(row[column]) : std::string_view();
+}
+
 // The trimmed cell, or nothing when it is empty, or the column absent or past the row's end.
 std::optional<std::string> writtenCell(const CSVImporter::Row& row,
                                        std::optional<std::size_t> column) {
-    const std::string_view text =
-        column && *column < row.size() ? textops::trimmed(row[*column]) : std::string_view();
+    const std::string_view text = column ? cellAt(row, *column) : std::string_view();
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
 
@@ -125,8 +129,7 @@ constexpr unsigned kEveryStep = 0b1111;
 std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVImporter::Row& later,
                                     std::size_t amount, std::size_t balance) {
     const auto value = [](const CSVImporter::Row& row, std::size_t column) {
-        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]))
-                                   : std::nullopt;
+        return StatementAmount::read(cellAt(row, column));
     };
     const auto before = value(earlier, balance);
     const auto after = value(later, balance);
@@ -262,9 +265,8 @@ std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::
         if (record.fields.size() > limits.maxFieldsPerRow) {
             return std::nullopt;
         }
-        const bool blank = std::all_of(record.fields.begin(), record.fields.end(),
-                                       [](const std::string& field) { return field.empty(); });
-        if (blank) {
+        if (std::all_of(record.fields.begin(), record.fields.end(),
+                        [](const std::string& field) { return field.empty(); })) {
             continue;
         }
         cells += record.fields.size();
@@ -593,14 +595,12 @@ CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) 
     for (std::size_t column = 0; column < *layout.amountColumn; ++column) {
         const bool taken = column == *layout.dateColumn || column == *layout.descriptionColumn;
         const auto amounts = [&](const Row& row) {
-            const std::string_view cell =
-                column < row.size() ? textops::trimmed(row[column]) : std::string_view();
+            const std::string_view cell = cellAt(row, column);
             return cell.empty() || StatementAmount::read(cell).has_value() ||
                    CsvRowShape::amountStart(row, column + 1) == column;
         };
-        const bool written = std::any_of(read.begin(), read.end(), [&](const Row& row) {
-            return column < row.size() && !textops::trimmed(row[column]).empty();
-        });
+        const bool written = std::any_of(
+            read.begin(), read.end(), [&](const Row& row) { return !cellAt(row, column).empty(); });
         if (!taken && written && std::all_of(read.begin(), read.end(), amounts) &&
             !FileColumns::holdsIdentifiers(read, column)) {
             return {std::nullopt, true};
@@ -638,7 +638,7 @@ bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
     const std::vector<std::size_t> amountColumns = amountColumnsOf(layout);
     const DecimalMark mark = StatementAmount::decimalMarkOf(samples, amountColumns);
     return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
-        return column < row.size() && StatementAmount::read(textops::trimmed(row[column]), mark);
+        return StatementAmount::read(cellAt(row, column), mark).has_value();
     });
 }
 
@@ -937,9 +937,8 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     bool after = false;
     for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
         const CSVImporter::Row& row = rows[index];
-        after = after || (!inQuestion[index] && amount + 1 < row.size() &&
-                          !textops::trimmed(row[amount + 1]).empty() &&
-                          !StatementAmount::markerSign(row[amount + 1]));
+        after = after || (!inQuestion[index] && !cellAt(row, amount + 1).empty() &&
+                          !StatementAmount::markerSign(cellAt(row, amount + 1)));
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
         for (std::size_t column = 0; column + 1 < row.size() && !joins && !inQuestion[index];
              ++column) {
@@ -1108,8 +1107,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
         const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
-            return column && *column < row.size() &&
-                   StatementAmount::read(textops::trimmed(row[*column])).has_value();
+            return column && StatementAmount::read(cellAt(row, *column)).has_value();
         };
         const bool reads = stands(index, row) && !(index < twoWays.size() && twoWays[index]) &&
                            (figure(layout.amountColumn) || figure(layout.creditColumn));
@@ -1208,11 +1206,10 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (textops::containsLetter(text) || isCode(text)) {
             return std::nullopt;
         }
-        const auto value = StatementAmount::read(text, mark);
-        if (!value) {
-            return std::nullopt;
+        if (const auto value = StatementAmount::read(text, mark)) {
+            return value->sign() < 0 ? "-1" : "1";
         }
-        return value->sign() < 0 ? "-1" : "1";
+        return std::nullopt;
     };
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // Statements repeat their dates from row to row; each distinct text is read once.
@@ -1256,10 +1253,9 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // where the file writes signs, the rows whose phrase names a direction show which one is
     // spending. A minus the file writes stands.
     using Said = FileColumns::TypePhrases::Said;
-    std::optional<FileColumns::TypePhrases> phrases;
-    if (typeWords) {
-        phrases.emplace(rows, typeWords->column);
-    }
+    const auto phrases =
+        typeWords ? std::optional<FileColumns::TypePhrases>(std::in_place, rows, typeWords->column)
+                  : std::nullopt;
     const auto phraseOf = [&](const Row& row) {
         return phrases && typeWords->column < row.size() ? phrases->of(row[typeWords->column])
                                                          : Said{};

@@ -62,9 +62,7 @@ std::optional<std::size_t> bestColumn(const std::vector<int>& scores,
     return chosen;
 }
 
-} // namespace
-
-int ColumnDetector::dateHeaderScore(std::string_view name) {
+int dateHeaderScore(std::string_view name) {
     if (contains(name, "date")) {
         return 3;
     }
@@ -72,6 +70,22 @@ int ColumnDetector::dateHeaderScore(std::string_view name) {
         return 1;
     }
     return 0;
+}
+
+int creditHeaderScore(std::string_view name) {
+    if (equalsAny(name, {"credit", "deposit", "refund"})) {
+        return 3;
+    }
+    if (contains(name, "credit") && !contains(name, "card")) {
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool ColumnDetector::looksLikeDescription(std::string_view value) {
+    return textops::containsLetter(value) && textops::characterCount(value) >= 6;
 }
 
 int ColumnDetector::descriptionHeaderScore(std::string_view name) {
@@ -101,16 +115,6 @@ int ColumnDetector::amountHeaderScore(std::string_view name) {
     return 0;
 }
 
-int ColumnDetector::creditHeaderScore(std::string_view name) {
-    if (equalsAny(name, {"credit", "deposit", "refund"})) {
-        return 3;
-    }
-    if (contains(name, "credit") && !contains(name, "card")) {
-        return 2;
-    }
-    return 0;
-}
-
 int ColumnDetector::categoryHeaderScore(std::string_view name) {
     if (name == "category") {
         return 3;
@@ -122,10 +126,6 @@ int ColumnDetector::categoryHeaderScore(std::string_view name) {
         return 1;
     }
     return 0;
-}
-
-bool ColumnDetector::looksLikeDescription(std::string_view value) {
-    return textops::containsLetter(value) && textops::characterCount(value) >= 6;
 }
 
 bool ColumnDetector::looksLikeCategory(std::string_view value) {

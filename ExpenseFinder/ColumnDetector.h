@@ -40,10 +40,8 @@ public:
     [[nodiscard]] static ColumnLayout detect(const Row& header, std::span<const Row> sampleRows);
 
     // Name scores of a lower-cased, trimmed header name.
-    [[nodiscard]] static int dateHeaderScore(std::string_view name);
     [[nodiscard]] static int descriptionHeaderScore(std::string_view name);
     [[nodiscard]] static int amountHeaderScore(std::string_view name);
-    [[nodiscard]] static int creditHeaderScore(std::string_view name);
     [[nodiscard]] static int categoryHeaderScore(std::string_view name);
 
     // Value tests of a trimmed cell.
