@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <map>
 #include <tuple>
 #include <unordered_map>
 
@@ -318,8 +317,7 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
     }
     // A first row of values whose amounts' pieces misled the columns found: they are found
     // again on its values whole.
-    if (std::any_of(result.header.begin(), result.header.end(),
-                    [](const auto& cell) { return looksLikeDateCell(cell); })) {
+    if (std::any_of(result.header.begin(), result.header.end(), looksLikeDateCell)) {
         CSVParseResult headerless = result;
         keepHeaderAsRow(headerless);
         // Read as values, it is a transaction: its columns are those found, or the user's. So is
@@ -340,8 +338,7 @@ std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view te
 bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
     const std::vector<Row>& rows = result.dataRows;
     const Row& first = rows.front();
-    const auto date = std::find_if(first.begin(), first.end(),
-                                   [](const std::string& cell) { return looksLikeDateCell(cell); });
+    const auto date = std::find_if(first.begin(), first.end(), looksLikeDateCell);
     if (date == first.end() ||
         !makeDateFormatter(rows, static_cast<std::size_t>(date - first.begin()))
              .read(textops::trimmed(*date))) {
@@ -1016,20 +1013,6 @@ StatementRowProblem amountProblem(std::string_view amountText,
     return StatementRowProblem::noAmount;
 }
 
-} // namespace
-
-std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& rows,
-                                                      const Layout& layout,
-                                                      const Row& header) const {
-    return readRows(rows, {}, layout, header).transactions;
-}
-
-CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout) const {
-    return readRows(result.dataRows, result.dataOrigins, layout, result.header);
-}
-
-namespace {
-
 // A summary block above the header (a bank's opening and closing balances and its totals) makes the
 // first line no header of the rows: their header is then a later line of names alone, among the
 // first ones, wider than the first line and as wide as most rows after it.
@@ -1263,7 +1246,6 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const FileSigns signs = countSigns(
         rows, typeColumn, signAt, [&](std::size_t index) { return phraseOf(rows[index]).sign; },
         mark);
-    const bool negativeIsDebit = layout.creditColumn || signs.negativeIsDebit();
     const bool negatives = signs.negatives > 0;
     const bool positives = signs.positives > 0;
     // A column of one marker gives no direction to amounts that carry both signs; to amounts of
@@ -1275,12 +1257,12 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
     // No amount written with a sign, a named row's neither: a row whose phrase names no direction
     // reads by the count of signs.
-    const bool phrasesDirect =
-        phrases && !marked && !layout.creditColumn &&
-        std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
-            return amountColumn < row.size() && writtenSign(row[amountColumn]);
-        });
-    const bool countedNegativeIsDebit = phrasesDirect ? negatives || !positives : negativeIsDebit;
+    const bool phrasesDirect = phrases && !marked && !layout.creditColumn &&
+                               std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
+                                   return writtenSign(cellAt(row, amountColumn)).has_value();
+                               });
+    const bool countedNegativeIsDebit =
+        phrasesDirect ? negatives || !positives : layout.creditColumn || signs.negativeIsDebit();
     // The direction rule of a row of one amount column: the debit/credit marker the file writes on
     // it; else its type phrase; else (no sign) the file's count of signs, which a marker in doubt
     // must agree with.
@@ -1290,9 +1272,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         bool unsettled = false; // a type phrase the file does not settle
     };
     const auto directionOf = [&](const Row& row) -> Direction {
-        if (const auto marker = markerColumn < row.size()
-                                    ? StatementAmount::markerSign(row[markerColumn])
-                                    : std::nullopt) {
+        if (const auto marker = StatementAmount::markerSign(cellAt(row, markerColumn))) {
             return markerInDoubt ? Direction{{}, marker} : Direction{marker};
         }
         if (const auto mark = markAfter(row[amountColumn])) {
@@ -1376,6 +1356,16 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             writtenCell(row, purchaserColumn)});
     }
     return reading;
+}
+
+CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout) const {
+    return readRows(result.dataRows, result.dataOrigins, layout, result.header);
+}
+
+std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& rows,
+                                                      const Layout& layout,
+                                                      const Row& header) const {
+    return readRows(rows, {}, layout, header).transactions;
 }
 
 std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result) const {

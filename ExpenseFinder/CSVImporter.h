@@ -154,10 +154,9 @@ private:
 
         // The phrases where they agree, a card's payment, the count.
         [[nodiscard]] bool negativeIsDebit() const {
-            if ((phrasedFor > 0) != (phrasedAgainst > 0)) {
-                return phrasedFor > 0;
-            }
-            return paymentPositive.value_or(negatives >= positives);
+            return (phrasedFor > 0) != (phrasedAgainst > 0)
+                       ? phrasedFor > 0
+                       : paymentPositive.value_or(negatives >= positives);
         }
     };
     using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;

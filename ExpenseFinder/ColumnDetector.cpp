@@ -6,7 +6,6 @@
 #include "ExpenseFinder/TextPattern.h"
 
 #include <algorithm>
-#include <array>
 #include <initializer_list>
 
 #include <unicode/uchar.h>
