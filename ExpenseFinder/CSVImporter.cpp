@@ -445,8 +445,10 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     std::size_t narrowest = SIZE_MAX;
     std::size_t marked = 0;
     for (const CSVImporter::Row& row : rows) {
-        narrowest = marks(row) ? std::min(narrowest, row.size()) : narrowest;
-        marked += marks(row) ? 1 : 0;
+        if (marks(row)) {
+            narrowest = std::min(narrowest, row.size());
+            ++marked;
+        }
     }
     const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
         return marks(row) || row.size() < narrowest ||

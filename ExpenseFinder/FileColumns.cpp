@@ -219,13 +219,9 @@ bool everyCell(const Rows& rows, std::size_t column, Test test) {
 
 // Whether the cells of `column` in `rows` are all markers, empty cells aside, and one at least.
 template <typename Rows> bool holdsMarkers(const Rows& rows, std::size_t column) {
-    ColumnMarkers markers;
-    for (const auto& row : rows) {
-        if (!markers.other()) {
-            markers.add(cellAt(row, column));
-        }
-    }
-    return markers.bothWays(true).has_value();
+    return everyCell(rows, column, [](std::string_view cell) {
+        return StatementAmount::markerSign(cell).has_value();
+    });
 }
 
 // The words of a type phrase (headerWords' runs of letters: "LOAN_PAYMENT", "DebitCard"), with
