@@ -1003,11 +1003,11 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
 
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
 StatementRowProblem amountProblem(std::string_view amountText,
-                                  const std::optional<std::string>& credit, DecimalMark mark) {
+                                  std::optional<std::string_view> credit, DecimalMark mark) {
     if (!credit) {
         return StatementAmount::problemOf(amountText, mark);
     }
-    for (const std::string_view cell : {amountText, std::string_view(*credit)}) {
+    for (const std::string_view cell : {amountText, *credit}) {
         if (!cell.empty() && !StatementAmount::read(cell, mark)) {
             return StatementAmount::problemOf(cell, mark);
         }
@@ -1323,9 +1323,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
         // A row that stops short of the credit column leaves that cell empty: its figure in the
         // debit column is a debit however far the row reaches.
-        const auto credit = layout.creditColumn
-                                ? std::optional(writtenCell(row, layout.creditColumn).value_or(""))
-                                : std::nullopt;
+        const auto credit =
+            layout.creditColumn ? std::optional(cellAt(row, *layout.creditColumn)) : std::nullopt;
         if (isCode(amountText)) {
             leaveOut(index, StatementRowProblem::unreadableAmount);
             continue;
