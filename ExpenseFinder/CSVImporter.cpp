@@ -1122,9 +1122,23 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const std::size_t amountColumn = *layout.amountColumn;
     std::vector<const Row*> standing;
     std::vector<const Row*> marking;
+    // Without a header, a line that writes no marker and is narrower than every line that writes
+    // one (a closing balance's) has no say in which column holds them.
+    const auto writesMarker = [](const Row& row) {
+        return std::any_of(row.begin(), row.end(), [](const std::string& cell) {
+            return StatementAmount::markerSign(cell).has_value();
+        });
+    };
+    std::size_t markedWidth = SIZE_MAX;
+    for (std::size_t index = 0; index < rawRows.size() && headerless; ++index) {
+        if (writesMarker(alignment.aligned[index])) {
+            markedWidth = std::min(markedWidth, alignment.aligned[index].size());
+        }
+    }
     for (std::size_t index = 0; index < rawRows.size() && !layout.creditColumn; ++index) {
         const Row& row = alignment.aligned[index];
-        if (amountColumn >= row.size() || isCode(row[amountColumn])) {
+        if (amountColumn >= row.size() || isCode(row[amountColumn]) ||
+            (row.size() < markedWidth && markedWidth < SIZE_MAX && !writesMarker(row))) {
             continue;
         }
         if (decided[index] || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
@@ -1356,7 +1370,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         std::string description(textops::trimmed(row[descriptionColumn]));
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
         auto type = cellText(row, typeColumn);
-        if (isNonSpending(type, description)) {
+        // A payment is a card's, no spending, only where the file is no account's.
+        if (isNonSpending(phrases && phrases->ofAccount() ? std::nullopt : type, description)) {
             reading.notSpending.push_back(lineOf(index));
             continue;
         }
@@ -1385,9 +1400,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
         }
-        // Where the markers give both directions, a row without one has none the file gives.
+        // Where the markers give both directions, a row without one has none the file gives; nor
+        // has a header-less row that stops short of the markers (a closing balance's line).
         if ((direction.check && amount->second != *direction.check) ||
-            (!direction.sign && markerColumn < SIZE_MAX && signColumn->bothWays)) {
+            (!direction.sign && markerColumn < SIZE_MAX &&
+             (signColumn->bothWays || (headerless && row.size() <= markerColumn)))) {
             leaveOut(index, StatementRowProblem::unclearDirection);
             continue;
         }
