@@ -27,6 +27,8 @@ constexpr std::size_t kMostSteps = 512;
 constexpr std::size_t kMostReadings = 12;
 
 using Row = RunningBalance::Row;
+using Verdict = RunningBalance::Verdict;
+using Kind = Verdict::Kind;
 
 bool isBlank(std::string_view cell) {
     return textops::trimmed(cell).empty();
@@ -553,8 +555,7 @@ public:
         }
     }
 
-    std::vector<RunningBalance::Verdict> verdicts() {
-        using Verdict = RunningBalance::Verdict;
+    std::vector<Verdict> verdicts() {
         std::vector<Verdict> verdicts(m_weighed.size());
         std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         if (!decideWays()) {
@@ -580,7 +581,7 @@ public:
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
                     steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
                     (takenUnconfirmed(index, readings.front()) && !fails(stop, 0))) {
-                    verdicts[index].kind = Verdict::Kind::take;
+                    verdicts[index].kind = Kind::take;
                 }
                 continue;
             }
@@ -599,7 +600,7 @@ public:
             for (std::size_t index = stop > 0 ? m_stops[stop - 1] + 1 : 0; index < end; ++index) {
                 if ((next.ways & m_ways) != 0 ||
                     (!next.settled && takenUnconfirmed(index, m_weighed[index].front()))) {
-                    verdicts[index].kind = Verdict::Kind::take;
+                    verdicts[index].kind = Kind::take;
                 }
             }
         }
@@ -609,13 +610,13 @@ public:
 private:
     // The verdicts with the values of each reading taken; where the file's decision reads the row
     // so already, it stands.
-    std::vector<RunningBalance::Verdict> withFields(std::vector<RunningBalance::Verdict> verdicts,
-                                                    const std::vector<std::size_t>& taken) const {
+    std::vector<Verdict> withFields(std::vector<Verdict> verdicts,
+                                    const std::vector<std::size_t>& taken) const {
         for (std::size_t index = 0; index < verdicts.size(); ++index) {
-            if (verdicts[index].kind == RunningBalance::Verdict::Kind::take) {
+            if (verdicts[index].kind == Kind::take) {
                 const Weighed& reading = m_weighed[index][taken[index]];
                 if (decidedAs(index, reading)) {
-                    verdicts[index].kind = RunningBalance::Verdict::Kind::keep;
+                    verdicts[index].kind = Kind::keep;
                     continue;
                 }
                 for (std::size_t column = 0; column < reading.width; ++column) {
@@ -634,8 +635,7 @@ private:
     // against, is named. A row whose pieces fill the columns one way only (its readings differing
     // in what no transaction takes at most) reads so where the decision does not, unless it cuts
     // a figure after its first pieces.
-    std::pair<RunningBalance::Verdict::Kind, std::size_t> unheard(std::size_t index) const {
-        using Kind = RunningBalance::Verdict::Kind;
+    std::pair<Kind, std::size_t> unheard(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const Weighed* decided = decidedReading(index);
         // Where the decision reads the row past the columns its pieces fill, a value stands where
@@ -1064,7 +1064,7 @@ private:
             const auto& readings = m_weighed[m_stops[stop]];
             if (readings.size() > 1 && std::any_of(readings.begin(), readings.end(), joined)) {
                 const auto [kind, state] = judgeOpen(stop, false);
-                if (kind == RunningBalance::Verdict::Kind::take && readings[state].joined) {
+                if (kind == Kind::take && readings[state].joined) {
                     return true;
                 }
             }
@@ -1074,9 +1074,7 @@ private:
 
     // A row that reads more than one way: the reading of the best choices, where it is the one
     // and steps with a neighbour. `groups`: whether a line of the file groups its figure.
-    std::pair<RunningBalance::Verdict::Kind, std::size_t> judgeOpen(std::size_t stop,
-                                                                    bool groups) const {
-        using Kind = RunningBalance::Verdict::Kind;
+    std::pair<Kind, std::size_t> judgeOpen(std::size_t stop, bool groups) const {
         const auto& readings = m_weighed[m_stops[stop]];
         const std::span<const Total> totals(m_totalValues.data() + m_earlierStates[stop],
                                             statesAt(stop));
@@ -1158,16 +1156,6 @@ private:
     std::vector<std::size_t> m_earlierStates;
 };
 
-} // namespace
-
-std::optional<std::vector<RunningBalance::Reading>>
-RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
-                         const StatementColumns& columns) {
-    return Search(pieces, quotedFields, columns, true).run();
-}
-
-namespace {
-
 const std::vector<std::size_t>& quotedAt(const RunningBalance::QuotedFields& quotedFields,
                                          std::size_t index) {
     static const std::vector<std::size_t> kNone;
@@ -1188,6 +1176,12 @@ std::vector<std::span<Weighed>> weighRows(WeighedRows& store, const std::vector<
 }
 
 } // namespace
+
+std::optional<std::vector<RunningBalance::Reading>>
+RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
+                         const StatementColumns& columns) {
+    return Search(pieces, quotedFields, columns, true).run();
+}
 
 RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
                                         const QuotedFields& quotedFields,
