@@ -131,9 +131,7 @@ bool isUngroupedThousands(std::string_view cell) {
     if (!isNumber(text) || text.find(',') != std::string_view::npos) {
         return false;
     }
-    while (!text.empty() && !isDigit(text.front())) {
-        text.remove_prefix(1);
-    }
+    text.remove_prefix(std::min(text.find_first_of("0123456789"), text.size()));
     return digitRun(text) >= 4 && text.front() != '0';
 }
 
@@ -256,15 +254,6 @@ bool joinsBeforeMemo(const Pieces& fields, std::size_t at) {
     }
     const std::size_t span = fields.size() - 1 - at;
     return amountSpans(fields, at).has(span) && endsWithCents(fields[at + span - 1]);
-}
-
-// The text `span` pieces from `at` on make, joined again at their commas.
-std::string joinedPieces(const std::vector<std::string>& fields, std::size_t at, std::size_t span) {
-    std::string text = fields[at];
-    for (std::size_t next = at + 1; next < at + span; ++next) {
-        text += ',' + fields[next];
-    }
-    return text;
 }
 
 std::size_t valueWidth(const std::vector<std::string>& fields) {
@@ -431,7 +420,8 @@ private:
         };
         for (const Choice& choice : path) {
             copyUpTo(choice.at);
-            reading.fields.push_back(joinedPieces(m_fields.fields, choice.at, choice.span));
+            reading.fields.push_back(
+                CsvRowShape::joinedPieces(m_fields.fields, choice.at, choice.span));
             reading.starts.push_back(choice.at);
             if (choice.span > 1) {
                 (contains(m_decision.joinable, m_stops[choice.stop]) ? reading.joined
@@ -568,7 +558,7 @@ std::vector<std::string> withPiecesJoined(const std::vector<std::string>& fields
                                           std::size_t span) {
     std::vector<std::string> joined(fields.begin(),
                                     fields.begin() + static_cast<std::ptrdiff_t>(at));
-    joined.push_back(joinedPieces(fields, at, span));
+    joined.push_back(CsvRowShape::joinedPieces(fields, at, span));
     joined.insert(joined.end(), fields.begin() + static_cast<std::ptrdiff_t>(at + span),
                   fields.end());
     return joined;
@@ -717,6 +707,15 @@ CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
 
 bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
     return valueWidth(fields) > width;
+}
+
+std::string CsvRowShape::joinedPieces(const std::vector<std::string>& fields, std::size_t at,
+                                      std::size_t span) {
+    std::string text = fields[at];
+    for (std::size_t next = at + 1; next < at + span; ++next) {
+        text += ',' + fields[next];
+    }
+    return text;
 }
 
 std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::string>& fields,

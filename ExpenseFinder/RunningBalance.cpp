@@ -46,15 +46,6 @@ std::optional<Decimal> figure(std::string_view cell) {
     return StatementAmount::read(textops::trimmed(cell));
 }
 
-// The text `span` pieces from piece `at` on make, joined again at their commas.
-std::string joinedPieces(const Row& pieces, std::size_t at, std::size_t span) {
-    std::string text = pieces[at];
-    for (std::size_t next = at + 1; next < at + span; ++next) {
-        text += ',' + pieces[next];
-    }
-    return text;
-}
-
 // Whether a piece stands outside quotes: a quoted field is a value whole, never a piece.
 bool isLoose(const std::vector<std::size_t>& quoted, std::size_t at) {
     return !std::binary_search(quoted.begin(), quoted.end(), at);
@@ -68,10 +59,8 @@ bool isBareNumber(std::string_view cell) {
 // Whether a figure's digits start with a zero that another digit follows ("089.99"): the piece
 // of a grouped figure, no value of its own.
 bool zeroLed(std::string_view cell) {
-    std::string_view text = textops::trimmed(cell);
-    while (!text.empty() && !isDigit(text.front())) {
-        text.remove_prefix(1);
-    }
+    const std::string_view text =
+        cell.substr(std::min(cell.find_first_of("0123456789"), cell.size()));
     return text.size() > 1 && text[0] == '0' && isDigit(text[1]);
 }
 
@@ -88,10 +77,7 @@ bool continuesText(std::string_view piece) {
 // of three digits, the last of which may carry the decimals and the closing parenthesis.
 bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     std::string_view head = pieces[first];
-    while (!head.empty() && (head.front() == '(' || head.front() == '-' || head.front() == '+' ||
-                             head.front() == '$')) {
-        head.remove_prefix(1);
-    }
+    head.remove_prefix(std::min(head.find_first_not_of("(-+$"), head.size()));
     if (head.empty() || head.size() > 3 || head.front() == '0' ||
         !std::all_of(head.begin(), head.end(), isDigit)) {
         return false;
@@ -181,7 +167,9 @@ private:
         return spans;
     }
 
-    std::string textOf(Cell cell) const { return joinedPieces(m_pieces, cell.at, cell.span); }
+    std::string textOf(Cell cell) const {
+        return CsvRowShape::joinedPieces(m_pieces, cell.at, cell.span);
+    }
 
     // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
     std::optional<Decimal> figureAt(std::size_t at, std::size_t span) {
@@ -442,7 +430,7 @@ private:
 
 // The value a reading gives a column, as the file writes it.
 std::string valueOf(const Row& pieces, const Weighed& reading, std::size_t column) {
-    return joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
+    return CsvRowShape::joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
 }
 
 // The values a reading gives the columns a transaction takes, trimmed.
