@@ -281,10 +281,8 @@ private:
         }
         if (column == m_columns.width || at == m_pieces.size()) {
             // Blanks past the columns end the line; the columns after those read may be left off.
-            const bool blankTail =
-                std::all_of(m_pieces.begin() + static_cast<std::ptrdiff_t>(at), m_pieces.end(),
-                            [](const std::string& piece) { return isBlank(piece); });
-            if (blankTail && column >= m_columns.required && fits()) {
+            if (!CsvRowShape::hasValuesPast(m_pieces, at) && column >= m_columns.required &&
+                fits()) {
                 if (m_found.size() == kMostReadings) {
                     m_given = true;
                     return;
@@ -340,10 +338,8 @@ struct Place {
 };
 static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
 
-// A reading with what the balance weighs of it: the amount it steps by (a credit above zero and a
-// debit below, or the figure as written; the balance may step by it either way round) and the
-// balance written. Kept small, its row's places and figures apart (WeighedRows): a statement may
-// hold a million rows of a dozen readings each.
+// A reading as the balance weighs it (RunningBalance::Reading), kept small, its row's places and
+// figures apart (WeighedRows): a statement may hold a million rows of a dozen readings each.
 struct Weighed {
     static constexpr std::uint8_t kNone = UINT8_MAX;
 
@@ -829,14 +825,13 @@ private:
         }
         // It steps nowhere, and says nothing: where rows that read one way show it, it is each
         // day's closing balance; where they leave it empty, a file without a header keeps none.
-        const auto oneWay = [&](const auto& readings, bool balance) {
-            return readings.size() == 1 && (readings.front().balance() != nullptr) == balance;
+        const auto oneWayShowing = [&](bool balance) {
+            return std::any_of(m_weighed.begin(), m_weighed.end(), [&](const auto& readings) {
+                return readings.size() == 1 && (readings.front().balance() != nullptr) == balance;
+            });
         };
-        m_silent = std::any_of(m_weighed.begin(), m_weighed.end(),
-                               [&](const auto& readings) { return oneWay(readings, true); });
-        m_noBalance = !m_silent && m_columns.values <= m_columns.balance &&
-                      std::any_of(m_weighed.begin(), m_weighed.end(),
-                                  [&](const auto& readings) { return oneWay(readings, false); });
+        m_silent = oneWayShowing(true);
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance && oneWayShowing(false);
         return false;
     }
 
