@@ -93,6 +93,13 @@ bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     return true;
 }
 
+// Where a column's value lies among a row's pieces: from piece `at` on, `span` of them.
+struct Place {
+    std::uint8_t at = 0;
+    std::uint8_t span = 0;
+};
+static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
+
 // The search for the readings of one row, column by column.
 class Search {
 public:
@@ -118,15 +125,10 @@ public:
     }
 
 private:
-    // The pieces a column takes: from piece `at` on, `span` of them.
-    struct Cell {
-        std::size_t at;
-        std::size_t span;
-    };
     struct Spans {
-        std::array<std::size_t, kMostPieces> spans{};
+        std::array<std::uint8_t, kMostPieces> spans{};
         std::size_t count = 0;
-        void add(std::size_t span) { spans[count++] = span; }
+        void add(std::size_t span) { spans[count++] = static_cast<std::uint8_t>(span); }
     };
 
     bool loose(std::size_t at) const { return isLoose(m_quoted, at); }
@@ -167,7 +169,7 @@ private:
         return spans;
     }
 
-    std::string textOf(Cell cell) const {
+    std::string textOf(Place cell) const {
         return CsvRowShape::joinedPieces(m_pieces, cell.at, cell.span);
     }
 
@@ -179,14 +181,16 @@ private:
                 return value;
             }
         }
-        m_figures.emplace_back(key, span == 1 ? figure(m_pieces[at]) : figure(textOf({at, span})));
+        m_figures.emplace_back(key, span == 1
+                                        ? figure(m_pieces[at])
+                                        : figure(CsvRowShape::joinedPieces(m_pieces, at, span)));
         return m_figures.back().second;
     }
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
     // where it is written, a description or another text that is no figure, a word that is no
     // number, a debit/credit marker or nothing where the markers stand.
-    bool stands(std::size_t column, Cell cell) {
+    bool stands(std::size_t column, Place cell) {
         if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
         }
@@ -252,7 +256,7 @@ private:
         reading.balance = valueAt(m_columns.balance);
         reading.cells.reserve(m_path.size());
         for (std::size_t column = 0; column < m_path.size(); ++column) {
-            const Cell cell = m_path[column];
+            const Place cell = m_path[column];
             reading.cells.emplace_back(cell.at, cell.span);
             if (m_withFields) {
                 reading.fields.push_back(textOf(cell));
@@ -293,7 +297,7 @@ private:
         }
         const Spans found = spans(column, at);
         for (std::size_t choice = 0; choice < found.count; ++choice) {
-            const Cell cell{at, found.spans[choice]};
+            const Place cell{static_cast<std::uint8_t>(at), found.spans[choice]};
             if (!stands(column, cell)) {
                 continue;
             }
@@ -307,8 +311,8 @@ private:
     const std::vector<std::size_t>& m_quoted;
     const StatementColumns& m_columns;
     bool m_withFields;
-    bool m_spare;             // the row holds more values than the file's columns
-    std::vector<Cell> m_path; // the cells of the columns so far
+    bool m_spare;              // the row holds more values than the file's columns
+    std::vector<Place> m_path; // the cells of the columns so far
     std::vector<RunningBalance::Reading> m_found;
     // By piece and span, the figures read so far: a row has few.
     std::vector<std::pair<std::size_t, std::optional<Decimal>>> m_figures;
@@ -330,13 +334,6 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     }
     return false;
 }
-
-// Where a column's value lies among a row's pieces: from piece `at` on, `span` of them.
-struct Place {
-    std::uint8_t at = 0;
-    std::uint8_t span = 0;
-};
-static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
 
 // A reading as the balance weighs it (RunningBalance::Reading), kept small, its row's places and
 // figures apart (WeighedRows): a statement may hold a million rows of a dozen readings each.
