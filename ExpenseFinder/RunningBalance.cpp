@@ -125,25 +125,18 @@ public:
     }
 
 private:
-    struct Spans {
-        std::array<std::uint8_t, kMostPieces> spans{};
-        std::size_t count = 0;
-        void add(std::size_t span) { spans[count++] = static_cast<std::uint8_t>(span); }
-    };
-
     bool loose(std::size_t at) const { return isLoose(m_quoted, at); }
     bool isFigure(std::size_t column) const {
         return column == m_columns.amount || column == m_columns.credit ||
                column == m_columns.balance;
     }
 
-    // How many pieces the column may take from piece `at` on.
-    Spans spans(std::size_t column, std::size_t at) {
-        Spans spans;
+    // Searches on from each run of pieces the column may take from piece `at` on.
+    void visitCells(std::size_t column, std::size_t at) {
         if (column == m_columns.description && !textAt(at, 1)) {
-            return spans;
+            return;
         }
-        spans.add(1);
+        visitCell(column, at, 1);
         for (std::size_t span = 2; loose(at) && span <= kMostPieces && at + span <= m_pieces.size();
              ++span) {
             const std::size_t last = at + span - 1;
@@ -161,12 +154,20 @@ private:
                     (m_columns.marker && StatementAmount::markerSign(piece))) {
                     break;
                 }
-                spans.add(span);
+                visitCell(column, at, span);
             } else if (isFigure(column) && groupedShape(m_pieces, at, last) && figureAt(at, span)) {
-                spans.add(span);
+                visitCell(column, at, span);
             }
         }
-        return spans;
+    }
+
+    void visitCell(std::size_t column, std::size_t at, std::size_t span) {
+        const Place cell{static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(span)};
+        if (stands(column, cell)) {
+            m_path.push_back(cell);
+            visit(column + 1, at + span);
+            m_path.pop_back();
+        }
     }
 
     std::string textOf(Place cell) const {
@@ -295,16 +296,7 @@ private:
             }
             return;
         }
-        const Spans found = spans(column, at);
-        for (std::size_t choice = 0; choice < found.count; ++choice) {
-            const Place cell{static_cast<std::uint8_t>(at), found.spans[choice]};
-            if (!stands(column, cell)) {
-                continue;
-            }
-            m_path.push_back(cell);
-            visit(column + 1, at + cell.span);
-            m_path.pop_back();
-        }
+        visitCells(column, at);
     }
 
     const Row& m_pieces;
