@@ -199,10 +199,6 @@ public:
         }
     }
     void push(std::size_t span) { m_spans[m_count++] = span; }
-    void dropFirst() {
-        std::copy(begin() + 1, end(), m_spans.begin());
-        --m_count;
-    }
     template <class Keep> void keepIf(Keep keep) {
         m_count = static_cast<std::size_t>(std::copy_if(begin(), end(), m_spans.begin(), keep) -
                                            m_spans.begin());
@@ -453,7 +449,7 @@ private:
                 (!canBeAmount(m_fields[at]) ||
                  (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])));
             if (unread) {
-                spans.dropFirst();
+                spans.keepIf([](std::size_t span) { return span > 1; });
             }
             // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or
             // a group led by zero where no text may stand ("093" of a balance).
@@ -556,11 +552,9 @@ CsvRowAlignment namedForPieces(const std::vector<std::string>& fields, std::size
 // The fields with the `span` pieces from `at` on joined again into one.
 std::vector<std::string> withPiecesJoined(const std::vector<std::string>& fields, std::size_t at,
                                           std::size_t span) {
-    std::vector<std::string> joined(fields.begin(),
-                                    fields.begin() + static_cast<std::ptrdiff_t>(at));
-    joined.push_back(CsvRowShape::joinedPieces(fields, at, span));
-    joined.insert(joined.end(), fields.begin() + static_cast<std::ptrdiff_t>(at + span),
-                  fields.end());
+    std::vector<std::string> joined = fields;
+    joined[at] = CsvRowShape::joinedPieces(fields, at, span);
+    joined.erase(joined.begin() + at + 1, joined.begin() + at + span);
     return joined;
 }
 
@@ -1140,7 +1134,7 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
             continue;
         }
         Spans spans = amountSpans(pieces, column);
-        spans.dropFirst(); // the field alone is the row as written
+        spans.keepIf([](std::size_t span) { return span > 1; }); // as written, the field alone
         for (const std::size_t span : spans) {
             const std::vector<std::string> joined = withPiecesJoined(fields, column, span);
             const bool resolves =
