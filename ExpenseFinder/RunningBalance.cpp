@@ -418,14 +418,18 @@ std::string valueOf(const Row& pieces, const Weighed& reading, std::size_t colum
     return CsvRowShape::joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
 }
 
+// The value trimmed; none past the columns the reading fills.
+std::string trimmedValue(const Row& pieces, const Weighed& reading, std::size_t column) {
+    return column < reading.width ? std::string(textops::trimmed(valueOf(pieces, reading, column)))
+                                  : std::string();
+}
+
 // The values a reading gives the columns a transaction takes, trimmed.
 std::vector<std::string> valuesOf(const Row& pieces, const Weighed& reading,
                                   const StatementColumns& columns) {
     std::vector<std::string> values;
     const auto add = [&](std::size_t column) {
-        values.emplace_back(column < reading.width
-                                ? textops::trimmed(valueOf(pieces, reading, column))
-                                : std::string_view());
+        values.push_back(trimmedValue(pieces, reading, column));
     };
     for (const std::size_t column : {columns.date, columns.description, columns.amount}) {
         add(column);
@@ -669,8 +673,8 @@ private:
     std::string amountText(std::size_t index, const Weighed& reading) const {
         std::string text;
         for (const auto column : {std::optional(m_columns.amount), m_columns.credit}) {
-            if (text.empty() && column && *column < reading.width) {
-                text = textops::trimmed(valueOf(m_rows[index], reading, *column));
+            if (text.empty() && column) {
+                text = trimmedValue(m_rows[index], reading, *column);
             }
         }
         return text;
@@ -732,24 +736,17 @@ private:
         return !decidedReading(index) && !reading.cutFigure;
     }
     // Whether the file's decision reads the row as this reading does: the same pieces in each
-    // column, blanks past the end alike.
+    // column (its value the reading's pieces joined again, or alike but for the spaces around
+    // it), blanks past the end alike.
     bool decidedAs(std::size_t index, const Weighed& reading) const {
         const Row* decided = decidedAt(index);
         if (!decided) {
             return false;
         }
         for (std::size_t column = 0; column < m_columns.width; ++column) {
-            const bool own = column < reading.width;
-            const bool theirs = column < decided->size();
-            if (own && theirs) {
-                // The decision's value is the reading's pieces joined again, or alike but for
-                // the spaces around it.
-                if (textops::trimmed((*decided)[column]) !=
-                    textops::trimmed(valueOf(m_rows[index], reading, column))) {
-                    return false;
-                }
-            } else if ((own && !isBlank(valueOf(m_rows[index], reading, column))) ||
-                       (theirs && !isBlank((*decided)[column]))) {
+            const std::string_view theirs =
+                column < decided->size() ? (*decided)[column] : std::string_view();
+            if (trimmedValue(m_rows[index], reading, column) != textops::trimmed(theirs)) {
                 return false;
             }
         }
