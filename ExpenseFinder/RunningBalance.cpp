@@ -857,28 +857,30 @@ private:
     std::size_t statesAt(std::size_t stop) const {
         return std::max<std::size_t>(1, m_weighed[m_stops[stop]].size());
     }
+    // Reading `state` of a stop; none where the stop reads no way.
+    const Weighed* readingAt(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        return readings.empty() ? nullptr : &readings[state];
+    }
     // How two readings' balances stand: a step in the file's way (1), two balances that do not
-    // step (-1), or nothing to check (0).
-    int link(const Weighed& earlier, const Weighed& later, const Decimal& between) const {
-        const auto ways = stepWays(earlier, later, between);
+    // step (-1), or nothing to check (0), as where a stop reads no way.
+    int link(const Weighed* earlier, const Weighed* later, const Decimal& between) const {
+        const auto ways = earlier && later ? stepWays(*earlier, *later, between) : std::nullopt;
         return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
     }
     // How reading `state` of one stop and reading `next` of the next stand to each other.
     int link(std::size_t stop, std::size_t state, std::size_t next) const {
-        const auto& earlier = m_weighed[m_stops[stop]];
-        const auto& later = m_weighed[m_stops[stop + 1]];
-        return earlier.empty() || later.empty() ? 0
-                                                : link(earlier[state], later[next], between(stop));
+        return link(readingAt(stop, state), readingAt(stop + 1, next), between(stop));
     }
     // The amounts the balance steps by over reading `state` of a stop, where it shows none and
     // the stops on either side may.
     std::optional<Decimal> amountsOver(std::size_t stop, std::size_t state) const {
-        const auto& readings = m_weighed[m_stops[stop]];
-        if (readings.empty() || stop == 0 || stop + 1 >= m_stops.size() ||
-            readings[state].balance() || !readings[state].amount()) {
+        const Weighed* reading = readingAt(stop, state);
+        if (!reading || stop == 0 || stop + 1 >= m_stops.size() || reading->balance() ||
+            !reading->amount()) {
             return std::nullopt;
         }
-        return between(stop - 1) + *readings[state].amount() + between(stop);
+        return between(stop - 1) + *reading->amount() + between(stop);
     }
     // Whether the balance steps over a reading that shows none by its amount, from a reading of
     // the stop before to one of the stop after.
@@ -889,7 +891,7 @@ private:
         }
         for (const Weighed& earlier : m_weighed[m_stops[stop - 1]]) {
             for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
-                if (link(earlier, later, *amounts) > 0) {
+                if (link(&earlier, &later, *amounts) > 0) {
                     return true;
                 }
             }
@@ -934,18 +936,13 @@ private:
     // where it shows a balance.
     int across(std::size_t stop, std::size_t prior, std::size_t state, std::size_t next) const {
         const auto amounts = amountsOver(stop, state);
-        if (!amounts || m_weighed[m_stops[stop - 1]].empty() ||
-            m_weighed[m_stops[stop + 1]].empty()) {
-            return 0;
-        }
-        return link(m_weighed[m_stops[stop - 1]][prior], m_weighed[m_stops[stop + 1]][next],
-                    *amounts);
+        return amounts ? link(readingAt(stop - 1, prior), readingAt(stop + 1, next), *amounts) : 0;
     }
 
     // Whether reading `state` of a stop shows a balance (a stop that reads no way shows none).
     bool shows(std::size_t stop, std::size_t state) const {
-        const auto& readings = m_weighed[m_stops[stop]];
-        return state < readings.size() && readings[state].balance() != nullptr;
+        const Weighed* reading = readingAt(stop, state);
+        return reading && reading->balance();
     }
 
     // For each reading of each stop, the most that the links of the whole file come to with it:
