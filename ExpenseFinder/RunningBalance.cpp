@@ -418,7 +418,7 @@ std::string valueOf(const Row& pieces, const Weighed& reading, std::size_t colum
     return CsvRowShape::joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
 }
 
-// The value trimmed; none past the columns the reading fills.
+// The value without the spaces around it; a blank one past the columns the reading fills.
 std::string trimmedValue(const Row& pieces, const Weighed& reading, std::size_t column) {
     return column < reading.width ? std::string(textops::trimmed(valueOf(pieces, reading, column)))
                                   : std::string();
@@ -924,11 +924,11 @@ private:
             return false;
         }
         const Decimal around = between(before ? far : stop) + between(other);
-        return std::any_of(m_weighed[m_stops[other]].begin(), m_weighed[m_stops[other]].end(),
-                           [&](const Weighed& middle) {
-                               return !middle.balance() && middle.amount() &&
-                                      stepsWith(far, around + *middle.amount());
-                           });
+        const auto& middles = m_weighed[m_stops[other]];
+        return std::any_of(middles.begin(), middles.end(), [&](const Weighed& middle) {
+            return !middle.balance() && middle.amount() &&
+                   stepsWith(far, around + *middle.amount());
+        });
     }
 
     // How reading `prior` of the stop before, reading `state` of a stop, and reading `next` of the
