@@ -15,13 +15,12 @@
 namespace tallyfern {
 namespace {
 
+using textops::isBlank;
+using textops::isDigit;
+
 // A start and twelve groups run past 10^36: no amount goes further, and a longer run of digit
 // groups is not joined.
 constexpr std::size_t kMaxPieces = 13;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t digitRun(std::string_view text) {
     std::size_t count = 0;
@@ -29,10 +28,6 @@ std::size_t digitRun(std::string_view text) {
         ++count;
     }
     return count;
-}
-
-bool isBlank(std::string_view field) {
-    return textops::trimmed(field).empty();
 }
 
 bool hasDollar(std::string_view cell) {

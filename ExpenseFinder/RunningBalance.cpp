@@ -17,6 +17,9 @@
 namespace tallyfern {
 namespace {
 
+using textops::isBlank;
+using textops::isDigit;
+
 // A figure's start and twelve groups run past 10^36: no value takes more pieces.
 constexpr std::size_t kMostPieces = 13;
 // Rows wider than this, and rows whose readings take more steps to find, are not weighed: no
@@ -29,14 +32,6 @@ constexpr std::size_t kMostReadings = 12;
 using Row = RunningBalance::Row;
 using Verdict = RunningBalance::Verdict;
 using Kind = Verdict::Kind;
-
-bool isBlank(std::string_view cell) {
-    return textops::trimmed(cell).empty();
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::optional<Decimal> figure(std::string_view cell) {
     // Most cells the search weighs are words: no figure without a digit.
