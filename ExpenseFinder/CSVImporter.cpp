@@ -1089,6 +1089,19 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     std::vector<RunningBalance::Decided> decided(rawRows.size());
     std::vector<const Row*> standing;
     std::vector<const Row*> marking;
+    // Without a header, a line that writes no marker and is narrower than every line that writes
+    // one (a closing balance's) has no say in which column holds them.
+    const auto writesMarker = [](const Row& row) {
+        return std::any_of(row.begin(), row.end(), [](const std::string& cell) {
+            return StatementAmount::markerSign(cell).has_value();
+        });
+    };
+    std::size_t markedWidth = SIZE_MAX;
+    for (std::size_t index = 0; index < rawRows.size() && headerless; ++index) {
+        if (writesMarker(alignment.aligned[index])) {
+            markedWidth = std::min(markedWidth, alignment.aligned[index].size());
+        }
+    }
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
         const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
@@ -1097,7 +1110,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         const bool reads = stands(index, row) && !(index < twoWays.size() && twoWays[index]) &&
                            (figure(layout.amountColumn) || figure(layout.creditColumn));
         decided[index] = reads ? &row : nullptr;
-        if (layout.creditColumn || amountColumn >= row.size() || isCode(row[amountColumn])) {
+        if (layout.creditColumn || amountColumn >= row.size() || isCode(row[amountColumn]) ||
+            (row.size() < markedWidth && markedWidth < SIZE_MAX && !writesMarker(row))) {
             continue;
         }
         if (reads || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
@@ -1310,7 +1324,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         std::string description(textops::trimmed(row[*layout.descriptionColumn]));
         const std::string_view amountText = textops::trimmed(row[amountColumn]);
         auto type = writtenCell(row, typeColumn);
-        if (isNonSpending(type, description)) {
+        // A payment is a card's, no spending, only where the file is no account's.
+        if (isNonSpending(phrases && phrases->ofAccount() ? std::nullopt : type, description)) {
             reading.notSpending.push_back(lineOf(index));
             continue;
         }
@@ -1337,9 +1352,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             leaveOut(index, amountProblem(amountText, credit, mark));
             continue;
         }
-        // Where the markers give both directions, a row without one has none the file gives.
+        // Where the markers give both directions, a row without one has none the file gives; nor
+        // has a header-less row that stops short of the markers (a closing balance's line).
         if ((direction.check && amount->second != *direction.check) ||
-            (!direction.sign && markerColumn < SIZE_MAX && signColumn->bothWays)) {
+            (!direction.sign && markerColumn < SIZE_MAX &&
+             (signColumn->bothWays || (headerless && row.size() <= markerColumn)))) {
             leaveOut(index, StatementRowProblem::unclearDirection);
             continue;
         }

@@ -15,13 +15,12 @@
 namespace tallyfern {
 namespace {
 
+using textops::isBlank;
+using textops::isDigit;
+
 // A start and twelve groups run past 10^36: no amount goes further, and a longer run of digit
 // groups is not joined.
 constexpr std::size_t kMaxPieces = 13;
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t digitRun(std::string_view text) {
     std::size_t count = 0;
@@ -29,10 +28,6 @@ std::size_t digitRun(std::string_view text) {
         ++count;
     }
     return count;
-}
-
-bool isBlank(std::string_view field) {
-    return textops::trimmed(field).empty();
 }
 
 bool hasDollar(std::string_view cell) {
@@ -131,9 +126,7 @@ bool isUngroupedThousands(std::string_view cell) {
     if (!isNumber(text) || text.find(',') != std::string_view::npos) {
         return false;
     }
-    while (!text.empty() && !isDigit(text.front())) {
-        text.remove_prefix(1);
-    }
+    text.remove_prefix(std::min(text.find_first_of("0123456789"), text.size()));
     return digitRun(text) >= 4 && text.front() != '0';
 }
 
@@ -201,10 +194,6 @@ public:
         }
     }
     void push(std::size_t span) { m_spans[m_count++] = span; }
-    void dropFirst() {
-        std::copy(begin() + 1, end(), m_spans.begin());
-        --m_count;
-    }
     template <class Keep> void keepIf(Keep keep) {
         m_count = static_cast<std::size_t>(std::copy_if(begin(), end(), m_spans.begin(), keep) -
                                            m_spans.begin());
@@ -256,15 +245,6 @@ bool joinsBeforeMemo(const Pieces& fields, std::size_t at) {
     }
     const std::size_t span = fields.size() - 1 - at;
     return amountSpans(fields, at).has(span) && endsWithCents(fields[at + span - 1]);
-}
-
-// The text `span` pieces from `at` on make, joined again at their commas.
-std::string joinedPieces(const std::vector<std::string>& fields, std::size_t at, std::size_t span) {
-    std::string text = fields[at];
-    for (std::size_t next = at + 1; next < at + span; ++next) {
-        text += ',' + fields[next];
-    }
-    return text;
 }
 
 std::size_t valueWidth(const std::vector<std::string>& fields) {
@@ -431,7 +411,8 @@ private:
         };
         for (const Choice& choice : path) {
             copyUpTo(choice.at);
-            reading.fields.push_back(joinedPieces(m_fields.fields, choice.at, choice.span));
+            reading.fields.push_back(
+                CsvRowShape::joinedPieces(m_fields.fields, choice.at, choice.span));
             reading.starts.push_back(choice.at);
             if (choice.span > 1) {
                 (contains(m_decision.joinable, m_stops[choice.stop]) ? reading.joined
@@ -463,7 +444,7 @@ private:
                 (!canBeAmount(m_fields[at]) ||
                  (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])));
             if (unread) {
-                spans.dropFirst();
+                spans.keepIf([](std::size_t span) { return span > 1; });
             }
             // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or
             // a group led by zero where no text may stand ("093" of a balance).
@@ -566,11 +547,9 @@ CsvRowAlignment namedForPieces(const std::vector<std::string>& fields, std::size
 // The fields with the `span` pieces from `at` on joined again into one.
 std::vector<std::string> withPiecesJoined(const std::vector<std::string>& fields, std::size_t at,
                                           std::size_t span) {
-    std::vector<std::string> joined(fields.begin(),
-                                    fields.begin() + static_cast<std::ptrdiff_t>(at));
-    joined.push_back(joinedPieces(fields, at, span));
-    joined.insert(joined.end(), fields.begin() + static_cast<std::ptrdiff_t>(at + span),
-                  fields.end());
+    std::vector<std::string> joined = fields;
+    joined[at] = CsvRowShape::joinedPieces(fields, at, span);
+    joined.erase(joined.begin() + at + 1, joined.begin() + at + span);
     return joined;
 }
 
@@ -717,6 +696,15 @@ CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
 
 bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
     return valueWidth(fields) > width;
+}
+
+std::string CsvRowShape::joinedPieces(const std::vector<std::string>& fields, std::size_t at,
+                                      std::size_t span) {
+    std::string text = fields[at];
+    for (std::size_t next = at + 1; next < at + span; ++next) {
+        text += ',' + fields[next];
+    }
+    return text;
 }
 
 std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::string>& fields,
@@ -1141,7 +1129,7 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
             continue;
         }
         Spans spans = amountSpans(pieces, column);
-        spans.dropFirst(); // the field alone is the row as written
+        spans.keepIf([](std::size_t span) { return span > 1; }); // as written, the field alone
         for (const std::size_t span : spans) {
             const std::vector<std::string> joined = withPiecesJoined(fields, column, span);
             const bool resolves =

@@ -139,6 +139,10 @@ public:
     [[nodiscard]] static bool hasValuesPast(const std::vector<std::string>& fields,
                                             std::size_t width);
 
+    // The text `span` fields from `at` on make, joined again at the commas that split them.
+    [[nodiscard]] static std::string joinedPieces(const std::vector<std::string>& fields,
+                                                  std::size_t at, std::size_t span);
+
 private:
     struct RowEvidence {
         bool strong = false; // a cell that reads only joined, a group led by zero

@@ -61,6 +61,8 @@ public:
 
         TypePhrases(std::span<const Row> rows, std::size_t column);
         [[nodiscard]] Said of(std::string_view phrase) const;
+        // Whether the phrases are an account's, not a card's.
+        [[nodiscard]] bool ofAccount() const { return m_whose == Whose::bank; }
 
     private:
         enum class Whose { unknown, bank, card };

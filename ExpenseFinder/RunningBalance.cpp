@@ -17,6 +17,9 @@
 namespace tallyfern {
 namespace {
 
+using textops::isBlank;
+using textops::isDigit;
+
 // A figure's start and twelve groups run past 10^36: no value takes more pieces.
 constexpr std::size_t kMostPieces = 13;
 // Rows wider than this, and rows whose readings take more steps to find, are not weighed: no
@@ -27,14 +30,8 @@ constexpr std::size_t kMostSteps = 512;
 constexpr std::size_t kMostReadings = 12;
 
 using Row = RunningBalance::Row;
-
-bool isBlank(std::string_view cell) {
-    return textops::trimmed(cell).empty();
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+using Verdict = RunningBalance::Verdict;
+using Kind = Verdict::Kind;
 
 std::optional<Decimal> figure(std::string_view cell) {
     // Most cells the search weighs are words: no figure without a digit.
@@ -42,15 +39,6 @@ std::optional<Decimal> figure(std::string_view cell) {
         return std::nullopt;
     }
     return StatementAmount::read(textops::trimmed(cell));
-}
-
-// The text `span` pieces from piece `at` on make, joined again at their commas.
-std::string joinedPieces(const Row& pieces, std::size_t at, std::size_t span) {
-    std::string text = pieces[at];
-    for (std::size_t next = at + 1; next < at + span; ++next) {
-        text += ',' + pieces[next];
-    }
-    return text;
 }
 
 // Whether a piece stands outside quotes: a quoted field is a value whole, never a piece.
@@ -66,10 +54,8 @@ bool isBareNumber(std::string_view cell) {
 // Whether a figure's digits start with a zero that another digit follows ("089.99"): the piece
 // of a grouped figure, no value of its own.
 bool zeroLed(std::string_view cell) {
-    std::string_view text = textops::trimmed(cell);
-    while (!text.empty() && !isDigit(text.front())) {
-        text.remove_prefix(1);
-    }
+    const std::string_view text =
+        cell.substr(std::min(cell.find_first_of("0123456789"), cell.size()));
     return text.size() > 1 && text[0] == '0' && isDigit(text[1]);
 }
 
@@ -86,10 +72,7 @@ bool continuesText(std::string_view piece) {
 // of three digits, the last of which may carry the decimals and the closing parenthesis.
 bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     std::string_view head = pieces[first];
-    while (!head.empty() && (head.front() == '(' || head.front() == '-' || head.front() == '+' ||
-                             head.front() == '$')) {
-        head.remove_prefix(1);
-    }
+    head.remove_prefix(std::min(head.find_first_not_of("(-+$"), head.size()));
     if (head.empty() || head.size() > 3 || head.front() == '0' ||
         !std::all_of(head.begin(), head.end(), isDigit)) {
         return false;
@@ -104,6 +87,13 @@ bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     }
     return true;
 }
+
+// Where a column's value lies among a row's pieces: from piece `at` on, `span` of them.
+struct Place {
+    std::uint8_t at = 0;
+    std::uint8_t span = 0;
+};
+static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
 
 // The search for the readings of one row, column by column.
 class Search {
@@ -130,30 +120,18 @@ public:
     }
 
 private:
-    // The pieces a column takes: from piece `at` on, `span` of them.
-    struct Cell {
-        std::size_t at;
-        std::size_t span;
-    };
-    struct Spans {
-        std::array<std::size_t, kMostPieces> spans{};
-        std::size_t count = 0;
-        void add(std::size_t span) { spans[count++] = span; }
-    };
-
     bool loose(std::size_t at) const { return isLoose(m_quoted, at); }
     bool isFigure(std::size_t column) const {
         return column == m_columns.amount || column == m_columns.credit ||
                column == m_columns.balance;
     }
 
-    // How many pieces the column may take from piece `at` on.
-    Spans spans(std::size_t column, std::size_t at) {
-        Spans spans;
+    // Searches on from each run of pieces the column may take from piece `at` on.
+    void visitCells(std::size_t column, std::size_t at) {
         if (column == m_columns.description && !textAt(at, 1)) {
-            return spans;
+            return;
         }
-        spans.add(1);
+        visitCell(column, at, 1);
         for (std::size_t span = 2; loose(at) && span <= kMostPieces && at + span <= m_pieces.size();
              ++span) {
             const std::size_t last = at + span - 1;
@@ -171,15 +149,25 @@ private:
                     (m_columns.marker && StatementAmount::markerSign(piece))) {
                     break;
                 }
-                spans.add(span);
+                visitCell(column, at, span);
             } else if (isFigure(column) && groupedShape(m_pieces, at, last) && figureAt(at, span)) {
-                spans.add(span);
+                visitCell(column, at, span);
             }
         }
-        return spans;
     }
 
-    std::string textOf(Cell cell) const { return joinedPieces(m_pieces, cell.at, cell.span); }
+    void visitCell(std::size_t column, std::size_t at, std::size_t span) {
+        const Place cell{static_cast<std::uint8_t>(at), static_cast<std::uint8_t>(span)};
+        if (stands(column, cell)) {
+            m_path.push_back(cell);
+            visit(column + 1, at + span);
+            m_path.pop_back();
+        }
+    }
+
+    std::string textOf(Place cell) const {
+        return CsvRowShape::joinedPieces(m_pieces, cell.at, cell.span);
+    }
 
     // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
     std::optional<Decimal> figureAt(std::size_t at, std::size_t span) {
@@ -189,14 +177,16 @@ private:
                 return value;
             }
         }
-        m_figures.emplace_back(key, span == 1 ? figure(m_pieces[at]) : figure(textOf({at, span})));
+        m_figures.emplace_back(key, span == 1
+                                        ? figure(m_pieces[at])
+                                        : figure(CsvRowShape::joinedPieces(m_pieces, at, span)));
         return m_figures.back().second;
     }
 
     // Whether a cell may stand in its column: a figure where one is read, a balance that reads
     // where it is written, a description or another text that is no figure, a word that is no
     // number, a debit/credit marker or nothing where the markers stand.
-    bool stands(std::size_t column, Cell cell) {
+    bool stands(std::size_t column, Place cell) {
         if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
             return false;
         }
@@ -262,7 +252,7 @@ private:
         reading.balance = valueAt(m_columns.balance);
         reading.cells.reserve(m_path.size());
         for (std::size_t column = 0; column < m_path.size(); ++column) {
-            const Cell cell = m_path[column];
+            const Place cell = m_path[column];
             reading.cells.emplace_back(cell.at, cell.span);
             if (m_withFields) {
                 reading.fields.push_back(textOf(cell));
@@ -291,10 +281,8 @@ private:
         }
         if (column == m_columns.width || at == m_pieces.size()) {
             // Blanks past the columns end the line; the columns after those read may be left off.
-            const bool blankTail =
-                std::all_of(m_pieces.begin() + static_cast<std::ptrdiff_t>(at), m_pieces.end(),
-                            [](const std::string& piece) { return isBlank(piece); });
-            if (blankTail && column >= m_columns.required && fits()) {
+            if (!CsvRowShape::hasValuesPast(m_pieces, at) && column >= m_columns.required &&
+                fits()) {
                 if (m_found.size() == kMostReadings) {
                     m_given = true;
                     return;
@@ -303,24 +291,15 @@ private:
             }
             return;
         }
-        const Spans found = spans(column, at);
-        for (std::size_t choice = 0; choice < found.count; ++choice) {
-            const Cell cell{at, found.spans[choice]};
-            if (!stands(column, cell)) {
-                continue;
-            }
-            m_path.push_back(cell);
-            visit(column + 1, at + cell.span);
-            m_path.pop_back();
-        }
+        visitCells(column, at);
     }
 
     const Row& m_pieces;
     const std::vector<std::size_t>& m_quoted;
     const StatementColumns& m_columns;
     bool m_withFields;
-    bool m_spare;             // the row holds more values than the file's columns
-    std::vector<Cell> m_path; // the cells of the columns so far
+    bool m_spare;              // the row holds more values than the file's columns
+    std::vector<Place> m_path; // the cells of the columns so far
     std::vector<RunningBalance::Reading> m_found;
     // By piece and span, the figures read so far: a row has few.
     std::vector<std::pair<std::size_t, std::optional<Decimal>>> m_figures;
@@ -343,17 +322,8 @@ bool mayReadTwoWays(const Row& pieces, const std::vector<std::size_t>& quoted,
     return false;
 }
 
-// Where a column's value lies among a row's pieces: from piece `at` on, `span` of them.
-struct Place {
-    std::uint8_t at = 0;
-    std::uint8_t span = 0;
-};
-static_assert(kMostFields <= UINT8_MAX && kMostPieces <= UINT8_MAX);
-
-// A reading with what the balance weighs of it: the amount it steps by (a credit above zero and a
-// debit below, or the figure as written; the balance may step by it either way round) and the
-// balance written. Kept small, its row's places and figures apart (WeighedRows): a statement may
-// hold a million rows of a dozen readings each.
+// A reading as the balance weighs it (RunningBalance::Reading), kept small, its row's places and
+// figures apart (WeighedRows): a statement may hold a million rows of a dozen readings each.
 struct Weighed {
     static constexpr std::uint8_t kNone = UINT8_MAX;
 
@@ -440,7 +410,13 @@ private:
 
 // The value a reading gives a column, as the file writes it.
 std::string valueOf(const Row& pieces, const Weighed& reading, std::size_t column) {
-    return joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
+    return CsvRowShape::joinedPieces(pieces, reading.cells[column].at, reading.cells[column].span);
+}
+
+// The value without the spaces around it; a blank one past the columns the reading fills.
+std::string trimmedValue(const Row& pieces, const Weighed& reading, std::size_t column) {
+    return column < reading.width ? std::string(textops::trimmed(valueOf(pieces, reading, column)))
+                                  : std::string();
 }
 
 // The values a reading gives the columns a transaction takes, trimmed.
@@ -448,9 +424,7 @@ std::vector<std::string> valuesOf(const Row& pieces, const Weighed& reading,
                                   const StatementColumns& columns) {
     std::vector<std::string> values;
     const auto add = [&](std::size_t column) {
-        values.emplace_back(column < reading.width
-                                ? textops::trimmed(valueOf(pieces, reading, column))
-                                : std::string_view());
+        values.push_back(trimmedValue(pieces, reading, column));
     };
     for (const std::size_t column : {columns.date, columns.description, columns.amount}) {
         add(column);
@@ -553,8 +527,7 @@ public:
         }
     }
 
-    std::vector<RunningBalance::Verdict> verdicts() {
-        using Verdict = RunningBalance::Verdict;
+    std::vector<Verdict> verdicts() {
         std::vector<Verdict> verdicts(m_weighed.size());
         std::vector<std::size_t> taken(m_weighed.size()); // the reading taken of each row
         if (!decideWays()) {
@@ -580,7 +553,7 @@ public:
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
                     steps(stop, 0, stop + 1, first ? kEveryWay : kByEarlier) ||
                     (takenUnconfirmed(index, readings.front()) && !fails(stop, 0))) {
-                    verdicts[index].kind = Verdict::Kind::take;
+                    verdicts[index].kind = Kind::take;
                 }
                 continue;
             }
@@ -599,7 +572,7 @@ public:
             for (std::size_t index = stop > 0 ? m_stops[stop - 1] + 1 : 0; index < end; ++index) {
                 if ((next.ways & m_ways) != 0 ||
                     (!next.settled && takenUnconfirmed(index, m_weighed[index].front()))) {
-                    verdicts[index].kind = Verdict::Kind::take;
+                    verdicts[index].kind = Kind::take;
                 }
             }
         }
@@ -609,13 +582,13 @@ public:
 private:
     // The verdicts with the values of each reading taken; where the file's decision reads the row
     // so already, it stands.
-    std::vector<RunningBalance::Verdict> withFields(std::vector<RunningBalance::Verdict> verdicts,
-                                                    const std::vector<std::size_t>& taken) const {
+    std::vector<Verdict> withFields(std::vector<Verdict> verdicts,
+                                    const std::vector<std::size_t>& taken) const {
         for (std::size_t index = 0; index < verdicts.size(); ++index) {
-            if (verdicts[index].kind == RunningBalance::Verdict::Kind::take) {
+            if (verdicts[index].kind == Kind::take) {
                 const Weighed& reading = m_weighed[index][taken[index]];
                 if (decidedAs(index, reading)) {
-                    verdicts[index].kind = RunningBalance::Verdict::Kind::keep;
+                    verdicts[index].kind = Kind::keep;
                     continue;
                 }
                 for (std::size_t column = 0; column < reading.width; ++column) {
@@ -634,8 +607,7 @@ private:
     // against, is named. A row whose pieces fill the columns one way only (its readings differing
     // in what no transaction takes at most) reads so where the decision does not, unless it cuts
     // a figure after its first pieces.
-    std::pair<RunningBalance::Verdict::Kind, std::size_t> unheard(std::size_t index) const {
-        using Kind = RunningBalance::Verdict::Kind;
+    std::pair<Kind, std::size_t> unheard(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const Weighed* decided = decidedReading(index);
         // Where the decision reads the row past the columns its pieces fill, a value stands where
@@ -696,8 +668,8 @@ private:
     std::string amountText(std::size_t index, const Weighed& reading) const {
         std::string text;
         for (const auto column : {std::optional(m_columns.amount), m_columns.credit}) {
-            if (text.empty() && column && *column < reading.width) {
-                text = textops::trimmed(valueOf(m_rows[index], reading, *column));
+            if (text.empty() && column) {
+                text = trimmedValue(m_rows[index], reading, *column);
             }
         }
         return text;
@@ -759,24 +731,17 @@ private:
         return !decidedReading(index) && !reading.cutFigure;
     }
     // Whether the file's decision reads the row as this reading does: the same pieces in each
-    // column, blanks past the end alike.
+    // column (its value the reading's pieces joined again, or alike but for the spaces around
+    // it), blanks past the end alike.
     bool decidedAs(std::size_t index, const Weighed& reading) const {
         const Row* decided = decidedAt(index);
         if (!decided) {
             return false;
         }
         for (std::size_t column = 0; column < m_columns.width; ++column) {
-            const bool own = column < reading.width;
-            const bool theirs = column < decided->size();
-            if (own && theirs) {
-                // The decision's value is the reading's pieces joined again, or alike but for
-                // the spaces around it.
-                if (textops::trimmed((*decided)[column]) !=
-                    textops::trimmed(valueOf(m_rows[index], reading, column))) {
-                    return false;
-                }
-            } else if ((own && !isBlank(valueOf(m_rows[index], reading, column))) ||
-                       (theirs && !isBlank((*decided)[column]))) {
+            const std::string_view theirs =
+                column < decided->size() ? (*decided)[column] : std::string_view();
+            if (trimmedValue(m_rows[index], reading, column) != textops::trimmed(theirs)) {
                 return false;
             }
         }
@@ -841,14 +806,13 @@ private:
         }
         // It steps nowhere, and says nothing: where rows that read one way show it, it is each
         // day's closing balance; where they leave it empty, a file without a header keeps none.
-        const auto oneWay = [&](const auto& readings, bool balance) {
-            return readings.size() == 1 && (readings.front().balance() != nullptr) == balance;
+        const auto oneWayShowing = [&](bool balance) {
+            return std::any_of(m_weighed.begin(), m_weighed.end(), [&](const auto& readings) {
+                return readings.size() == 1 && (readings.front().balance() != nullptr) == balance;
+            });
         };
-        m_silent = std::any_of(m_weighed.begin(), m_weighed.end(),
-                               [&](const auto& readings) { return oneWay(readings, true); });
-        m_noBalance = !m_silent && m_columns.values <= m_columns.balance &&
-                      std::any_of(m_weighed.begin(), m_weighed.end(),
-                                  [&](const auto& readings) { return oneWay(readings, false); });
+        m_silent = oneWayShowing(true);
+        m_noBalance = !m_silent && m_columns.values <= m_columns.balance && oneWayShowing(false);
         return false;
     }
 
@@ -888,28 +852,30 @@ private:
     std::size_t statesAt(std::size_t stop) const {
         return std::max<std::size_t>(1, m_weighed[m_stops[stop]].size());
     }
+    // Reading `state` of a stop; none where the stop reads no way.
+    const Weighed* readingAt(std::size_t stop, std::size_t state) const {
+        const auto& readings = m_weighed[m_stops[stop]];
+        return readings.empty() ? nullptr : &readings[state];
+    }
     // How two readings' balances stand: a step in the file's way (1), two balances that do not
-    // step (-1), or nothing to check (0).
-    int link(const Weighed& earlier, const Weighed& later, const Decimal& between) const {
-        const auto ways = stepWays(earlier, later, between);
+    // step (-1), or nothing to check (0), as where a stop reads no way.
+    int link(const Weighed* earlier, const Weighed* later, const Decimal& between) const {
+        const auto ways = earlier && later ? stepWays(*earlier, *later, between) : std::nullopt;
         return !ways ? 0 : (*ways & m_ways) != 0 ? 1 : -1;
     }
     // How reading `state` of one stop and reading `next` of the next stand to each other.
     int link(std::size_t stop, std::size_t state, std::size_t next) const {
-        const auto& earlier = m_weighed[m_stops[stop]];
-        const auto& later = m_weighed[m_stops[stop + 1]];
-        return earlier.empty() || later.empty() ? 0
-                                                : link(earlier[state], later[next], between(stop));
+        return link(readingAt(stop, state), readingAt(stop + 1, next), between(stop));
     }
     // The amounts the balance steps by over reading `state` of a stop, where it shows none and
     // the stops on either side may.
     std::optional<Decimal> amountsOver(std::size_t stop, std::size_t state) const {
-        const auto& readings = m_weighed[m_stops[stop]];
-        if (readings.empty() || stop == 0 || stop + 1 >= m_stops.size() ||
-            readings[state].balance() || !readings[state].amount()) {
+        const Weighed* reading = readingAt(stop, state);
+        if (!reading || stop == 0 || stop + 1 >= m_stops.size() || reading->balance() ||
+            !reading->amount()) {
             return std::nullopt;
         }
-        return between(stop - 1) + *readings[state].amount() + between(stop);
+        return between(stop - 1) + *reading->amount() + between(stop);
     }
     // Whether the balance steps over a reading that shows none by its amount, from a reading of
     // the stop before to one of the stop after.
@@ -920,7 +886,7 @@ private:
         }
         for (const Weighed& earlier : m_weighed[m_stops[stop - 1]]) {
             for (const Weighed& later : m_weighed[m_stops[stop + 1]]) {
-                if (link(earlier, later, *amounts) > 0) {
+                if (link(&earlier, &later, *amounts) > 0) {
                     return true;
                 }
             }
@@ -953,11 +919,11 @@ private:
             return false;
         }
         const Decimal around = between(before ? far : stop) + between(other);
-        return std::any_of(m_weighed[m_stops[other]].begin(), m_weighed[m_stops[other]].end(),
-                           [&](const Weighed& middle) {
-                               return !middle.balance() && middle.amount() &&
-                                      stepsWith(far, around + *middle.amount());
-                           });
+        const auto& middles = m_weighed[m_stops[other]];
+        return std::any_of(middles.begin(), middles.end(), [&](const Weighed& middle) {
+            return !middle.balance() && middle.amount() &&
+                   stepsWith(far, around + *middle.amount());
+        });
     }
 
     // How reading `prior` of the stop before, reading `state` of a stop, and reading `next` of the
@@ -965,18 +931,13 @@ private:
     // where it shows a balance.
     int across(std::size_t stop, std::size_t prior, std::size_t state, std::size_t next) const {
         const auto amounts = amountsOver(stop, state);
-        if (!amounts || m_weighed[m_stops[stop - 1]].empty() ||
-            m_weighed[m_stops[stop + 1]].empty()) {
-            return 0;
-        }
-        return link(m_weighed[m_stops[stop - 1]][prior], m_weighed[m_stops[stop + 1]][next],
-                    *amounts);
+        return amounts ? link(readingAt(stop - 1, prior), readingAt(stop + 1, next), *amounts) : 0;
     }
 
     // Whether reading `state` of a stop shows a balance (a stop that reads no way shows none).
     bool shows(std::size_t stop, std::size_t state) const {
-        const auto& readings = m_weighed[m_stops[stop]];
-        return state < readings.size() && readings[state].balance() != nullptr;
+        const Weighed* reading = readingAt(stop, state);
+        return reading && reading->balance();
     }
 
     // For each reading of each stop, the most that the links of the whole file come to with it:
@@ -1064,7 +1025,7 @@ private:
             const auto& readings = m_weighed[m_stops[stop]];
             if (readings.size() > 1 && std::any_of(readings.begin(), readings.end(), joined)) {
                 const auto [kind, state] = judgeOpen(stop, false);
-                if (kind == RunningBalance::Verdict::Kind::take && readings[state].joined) {
+                if (kind == Kind::take && readings[state].joined) {
                     return true;
                 }
             }
@@ -1074,9 +1035,7 @@ private:
 
     // A row that reads more than one way: the reading of the best choices, where it is the one
     // and steps with a neighbour. `groups`: whether a line of the file groups its figure.
-    std::pair<RunningBalance::Verdict::Kind, std::size_t> judgeOpen(std::size_t stop,
-                                                                    bool groups) const {
-        using Kind = RunningBalance::Verdict::Kind;
+    std::pair<Kind, std::size_t> judgeOpen(std::size_t stop, bool groups) const {
         const auto& readings = m_weighed[m_stops[stop]];
         const std::span<const Total> totals(m_totalValues.data() + m_earlierStates[stop],
                                             statesAt(stop));
@@ -1158,16 +1117,6 @@ private:
     std::vector<std::size_t> m_earlierStates;
 };
 
-} // namespace
-
-std::optional<std::vector<RunningBalance::Reading>>
-RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
-                         const StatementColumns& columns) {
-    return Search(pieces, quotedFields, columns, true).run();
-}
-
-namespace {
-
 const std::vector<std::size_t>& quotedAt(const RunningBalance::QuotedFields& quotedFields,
                                          std::size_t index) {
     static const std::vector<std::size_t> kNone;
@@ -1188,6 +1137,12 @@ std::vector<std::span<Weighed>> weighRows(WeighedRows& store, const std::vector<
 }
 
 } // namespace
+
+std::optional<std::vector<RunningBalance::Reading>>
+RunningBalance::readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
+                         const StatementColumns& columns) {
+    return Search(pieces, quotedFields, columns, true).run();
+}
 
 RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
                                         const QuotedFields& quotedFields,

@@ -26,6 +26,12 @@ namespace tallyfern::textops {
 
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 [[nodiscard]] icu::UnicodeString trimmed(const icu::UnicodeString& text);
+[[nodiscard]] inline bool isBlank(std::string_view text) {
+    return trimmed(text).empty();
+}
+[[nodiscard]] inline bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Number of user-perceived characters.
 [[nodiscard]] std::size_t characterCount(const icu::UnicodeString& text);

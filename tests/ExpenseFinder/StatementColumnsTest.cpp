@@ -215,6 +215,12 @@ TEST(StatementColumns, AMinusTheFileWritesStands) {
          {"AUTO LOAN PMT -252.57", "DENTAL CARE -4.84"}},
         // Negatives in another currency are named, and signs all the same: the deposit's shows
         // which way money comes in, and the transfer reads so.
+        // "PAYMENT" under "Type" is a card's payment, no spending, but on an account's file it is
+        // money paid out.
+        {"an account's payment under Type",
+         {"Date,Description,Amount,Type", "06/02/2024,POWER & LIGHT CO,-120.00,PAYMENT",
+          "06/03/2024,FUEL STOP,-40.00,DEBIT_CARD", "06/04/2024,CASH,-60.00,ATM"},
+         {"POWER & LIGHT CO -120", "FUEL STOP -40", "CASH -60"}},
         {"a bank's negatives named, its deposit positive",
          {"Date,Description,Amount,Transaction Type", "06/01/2024,PAYROLL,2500.00,DEP",
           "06/02/2024,COFFEE,-EUR 7.75,POS", "06/03/2024,FROM SAVINGS,300.00,XFER",
@@ -373,6 +379,18 @@ TEST(StatementColumns, AHeaderThatNamesBothDirectionsIsAMarkerColumn) {
 // What a row the reader cannot settle does to the others: nothing.
 TEST(StatementColumns, ARowNamedOrUnreadSaysNothingOfTheOthers) {
     expectReads({
+        // Without a header or a balance, a closing line among rows that write a marker says
+        // nothing of the markers' column, and is named.
+        {"a closing line among markers after the amount",
+         {"03/05/2024,8429.98,Debit,BOOK NOOK,", "03/05/2024,8227.84,Credit,INTEREST PAID,",
+          "03/07/2024,382.93,Debit,FARMERS MARKET,", "03/10/2024,9364.78,Credit,PAYROLL,",
+          "03/12/2024,4924.00,CLOSING BALANCE,"},
+         {"BOOK NOOK -8429.98", "INTEREST PAID +8227.84", "FARMERS MARKET -382.93",
+          "PAYROLL +9364.78", "named: 10"}},
+        {"a closing balance short of a column of one marker",
+         {"03/01/2024,24.13,GYM MEMBERSHIP,Dr,", "03/03/2024,15.02,CORNER CAFE,Dr,",
+          "03/04/2024,653.82,BOOK NOOK,Dr,", "03/06/2024,1506.08,"},
+         {"GYM MEMBERSHIP -24.13", "CORNER CAFE -15.02", "BOOK NOOK -653.82", "named: 10"}},
         // A brokerage's total line is named for its date: it casts no vote either.
         {"a total line named for its date casts no vote",
          {"Date,Action,Symbol,Description,Amount",
