@@ -127,17 +127,14 @@ constexpr unsigned kEveryStep = 0b1111;
 // amounts of the column `amount`; nothing when either row shows no balance.
 std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVImporter::Row& later,
                                     std::size_t amount, std::size_t balance) {
-    const auto value = [](const CSVImporter::Row& row, std::size_t column) {
-        return StatementAmount::read(cellAt(row, column));
-    };
-    const auto before = value(earlier, balance);
-    const auto after = value(later, balance);
+    const auto before = StatementAmount::read(cellAt(earlier, balance));
+    const auto after = StatementAmount::read(cellAt(later, balance));
     if (!before || !after) {
         return std::nullopt;
     }
     const Decimal step = *after - *before;
-    const auto laterAmount = value(later, amount);
-    const auto earlierAmount = value(earlier, amount);
+    const auto laterAmount = StatementAmount::read(cellAt(later, amount));
+    const auto earlierAmount = StatementAmount::read(cellAt(earlier, amount));
     return (laterAmount && step == *laterAmount ? 0b0001u : 0u) |
            (laterAmount && step == -*laterAmount ? 0b0010u : 0u) |
            (earlierAmount && step == -*earlierAmount ? 0b0100u : 0u) |
@@ -748,8 +745,7 @@ struct RowAlignment {
 // nothing of them.
 bool namesColumns(const CSVImporter::Row& header, const CSVImporter::Layout& layout) {
     const std::size_t dateColumn = *layout.dateColumn;
-    return std::any_of(header.begin(), header.end(),
-                       [](const std::string& cell) { return !textops::trimmed(cell).empty(); }) &&
+    return !std::all_of(header.begin(), header.end(), textops::isBlank) &&
            !(dateColumn < header.size() &&
              ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
 }
@@ -1056,9 +1052,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     const std::size_t dateColumn = *layout.dateColumn;
     const auto typeWords = FileColumns::typeColumn(header);
     const auto purchaserColumn = columnNamed(header, "purchased by");
-    const bool headerless = std::all_of(header.begin(), header.end(), [](const std::string& name) {
-        return textops::trimmed(name).empty();
-    });
+    const bool headerless = std::all_of(header.begin(), header.end(), textops::isBlank);
     // Without a header, the words of a description a comma parted are one text again, as they
     // were when the columns were found.
     auto joinedTexts = headerless ? withSplitTextsJoined(givenRows, givenOrigins) : std::nullopt;

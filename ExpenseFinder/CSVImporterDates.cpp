@@ -8,6 +8,7 @@
 
 #include "ExpenseFinder/TextOps.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <unordered_map>
@@ -43,8 +44,7 @@ std::vector<std::string_view> dateParts(std::string_view sample) {
     std::vector<std::string_view> parts;
     std::size_t start = 0;
     while (start <= sample.size()) {
-        const std::size_t end = sample.find_first_of(kSeparators, start);
-        const std::size_t stop = end == std::string_view::npos ? sample.size() : end;
+        const std::size_t stop = std::min(sample.find_first_of(kSeparators, start), sample.size());
         if (stop > start) {
             parts.push_back(sample.substr(start, stop - start));
         }
