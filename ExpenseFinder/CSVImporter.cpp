@@ -1268,7 +1268,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // No amount written with a sign, a named row's neither: a row whose phrase names no direction
     // reads by the count of signs.
     const bool phrasesDirect = phrases && !marked && !layout.creditColumn &&
-                               std::none_of(rawRows.begin(), rawRows.end(), [&](const Row& row) {
+                               std::none_of(rows.begin(), rows.end(), [&](const Row& row) {
                                    return writtenSign(cellAt(row, amountColumn)).has_value();
                                });
     const bool countedNegativeIsDebit =
