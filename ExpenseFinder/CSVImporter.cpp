@@ -411,6 +411,27 @@ StatementColumns statementColumns(const CSVImporter::Layout& layout,
     return columns;
 }
 
+// The first debit/credit marker a row writes after its date.
+std::optional<TransactionSign> markerIn(const CSVImporter::Row& row) {
+    for (std::size_t at = 1; at < row.size(); ++at) {
+        if (const auto marker = StatementAmount::markerSign(row[at])) {
+            return marker;
+        }
+    }
+    return std::nullopt;
+}
+
+// The width of the narrowest row that writes a marker, SIZE_MAX where none does.
+template <typename Rows> std::size_t narrowestMarked(const Rows& rows) {
+    std::size_t narrowest = SIZE_MAX;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        if (markerIn(rows[index])) {
+            narrowest = std::min(narrowest, rows[index].size());
+        }
+    }
+    return narrowest;
+}
+
 // The columns of a file without a header where a running balance shows them: the date first,
 // the description and the amount after it in one order or the other, with a column of debit/credit
 // markers among them where every row writes one, then the balance. The order whose readings step
@@ -430,25 +451,16 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     // one (a closing balance's line, a short one: the reader names it), or holds no figure before
     // its last field (no amount).
     std::array<bool, 2> directions{}; // debits, credits
-    const auto marks = [&](const CSVImporter::Row& row) {
-        for (std::size_t at = 1; at < row.size(); ++at) {
-            if (const auto marker = StatementAmount::markerSign(row[at])) {
-                directions[*marker == TransactionSign::credit] = true;
-                return true;
-            }
-        }
-        return false;
-    };
-    std::size_t narrowest = SIZE_MAX;
     std::size_t marked = 0;
     for (const CSVImporter::Row& row : rows) {
-        if (marks(row)) {
-            narrowest = std::min(narrowest, row.size());
+        if (const auto marker = markerIn(row)) {
+            directions[*marker == TransactionSign::credit] = true;
             ++marked;
         }
     }
+    const std::size_t narrowest = narrowestMarked(rows);
     const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
-        return marks(row) || row.size() < narrowest ||
+        return markerIn(row) || row.size() < narrowest ||
                std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
                    return StatementAmount::read(textops::trimmed(cell)).has_value();
                });
@@ -1085,17 +1097,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     std::vector<const Row*> marking;
     // Without a header, a line that writes no marker and is narrower than every line that writes
     // one (a closing balance's) has no say in which column holds them.
-    const auto writesMarker = [](const Row& row) {
-        return std::any_of(row.begin(), row.end(), [](const std::string& cell) {
-            return StatementAmount::markerSign(cell).has_value();
-        });
-    };
-    std::size_t markedWidth = SIZE_MAX;
-    for (std::size_t index = 0; index < rawRows.size() && headerless; ++index) {
-        if (writesMarker(alignment.aligned[index])) {
-            markedWidth = std::min(markedWidth, alignment.aligned[index].size());
-        }
-    }
+    const std::size_t markedWidth = headerless ? narrowestMarked(alignment.aligned) : SIZE_MAX;
     for (std::size_t index = 0; index < rawRows.size(); ++index) {
         const Row& row = alignment.aligned[index];
         const auto figure = [&](std::optional<std::size_t> column) {
@@ -1105,7 +1107,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                            (figure(layout.amountColumn) || figure(layout.creditColumn));
         decided[index] = reads ? &row : nullptr;
         if (layout.creditColumn || amountColumn >= row.size() || isCode(row[amountColumn]) ||
-            (row.size() < markedWidth && markedWidth < SIZE_MAX && !writesMarker(row))) {
+            (row.size() < markedWidth && markedWidth < SIZE_MAX && !markerIn(row))) {
             continue;
         }
         if (reads || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
