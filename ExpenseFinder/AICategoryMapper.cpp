@@ -66,10 +66,8 @@ LanguageModelRequest AICategoryMapper::batchRequest(const std::vector<std::strin
 
 AICategoryMapper::Mapping AICategoryMapper::mapBatch(const std::vector<std::string>& texts) const {
     std::vector<std::string> names;
-    const LanguageModelRequest request = batchRequest(texts, &names);
-    const std::string answer = m_model->respond(request);
+    const auto object = readStringObject(m_model->respond(batchRequest(texts, &names)));
     Mapping mapping;
-    const auto object = readStringObject(answer);
     if (!object) {
         return mapping;
     }

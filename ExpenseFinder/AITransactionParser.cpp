@@ -70,12 +70,10 @@ LanguageModelRequest AITransactionParser::request(const Row& headers,
 
     std::string prompt = "Column names: " + joined(headers, ", ");
     if (!sampleRows.empty()) {
-        std::vector<std::string> lines;
-        const std::size_t shown = std::min(sampleRows.size(), kPromptSampleRows);
-        for (std::size_t i = 0; i < shown; ++i) {
-            lines.push_back("Row " + std::to_string(i + 1) + ": " + joined(sampleRows[i], " | "));
+        prompt += "\n\nSample data:";
+        for (std::size_t i = 0; i < std::min(sampleRows.size(), kPromptSampleRows); ++i) {
+            prompt += "\nRow " + std::to_string(i + 1) + ": " + joined(sampleRows[i], " | ");
         }
-        prompt += "\n\nSample data:\n" + joined(lines, "\n");
     }
 
     return {std::string(kInstructions), std::move(prompt),
@@ -84,8 +82,7 @@ LanguageModelRequest AITransactionParser::request(const Row& headers,
 
 ColumnDetector::ColumnLayout
 AITransactionParser::mapColumns(const Row& headers, const std::vector<Row>& sampleRows) const {
-    const std::string answer = m_model->respond(request(headers, sampleRows));
-    const auto object = readStringObject(answer);
+    const auto object = readStringObject(m_model->respond(request(headers, sampleRows)));
     if (!object) {
         return {};
     }

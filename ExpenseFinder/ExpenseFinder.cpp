@@ -129,8 +129,7 @@ void ExpenseFinder::applyChosenLayout(FileParseResult& result,
         return;
     }
     const auto& header = result.csvResult.header;
-    if (std::all_of(header.begin(), header.end(),
-                    [](const std::string& cell) { return textops::trimmed(cell).empty(); })) {
+    if (std::all_of(header.begin(), header.end(), textops::isBlank)) {
         return; // no line stands there: the first line was taken as a transaction already
     }
     // A result built by hand starts at the text's first line.
@@ -163,11 +162,6 @@ ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results
         normalize(std::move(transactions), merchantRules, mappings), fileCount, *m_clock);
     report.leftOut = std::move(leftOut);
     return report;
-}
-
-ExpenseReport ExpenseFinder::analyzeFiles(const std::vector<std::filesystem::path>& paths,
-                                          const std::vector<MerchantRule>& merchantRules) const {
-    return analyze(parseFiles(paths), merchantRules);
 }
 
 SpendingSummary ExpenseFinder::summarize(const std::vector<std::string>& csvTexts) const {

@@ -666,13 +666,10 @@ private:
     }
     // The amount a reading gives, as written: the debit's, else the credit's.
     std::string amountText(std::size_t index, const Weighed& reading) const {
-        std::string text;
-        for (const auto column : {std::optional(m_columns.amount), m_columns.credit}) {
-            if (text.empty() && column) {
-                text = trimmedValue(m_rows[index], reading, *column);
-            }
-        }
-        return text;
+        std::string text = trimmedValue(m_rows[index], reading, m_columns.amount);
+        return text.empty() && m_columns.credit
+                   ? trimmedValue(m_rows[index], reading, *m_columns.credit)
+                   : text;
     }
     // Whether a reading's amount is written in a form the amounts of the rows that read one way
     // show; any form where no row does.
