@@ -48,10 +48,6 @@ bool isBlank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
 }
 
-std::size_t lineBreakLength(std::string_view text, std::size_t at) {
-    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-}
-
 // CR LF counts once.
 std::size_t lineBreaksIn(std::string_view text) {
     std::size_t count = 0;
@@ -189,7 +185,7 @@ private:
     }
 
     void endLine(std::size_t at) {
-        m_at = at + lineBreakLength(m_text, at);
+        m_at = at + (m_text.substr(at, 2) == "\r\n" ? 2 : 1);
         ++m_scan.lineBreaks;
     }
 

@@ -79,9 +79,6 @@ ExpenseFinder::mapUnknownBankCategories(const std::vector<CSVTransaction>& trans
             unknown.push_back(*text);
         }
     }
-    if (unknown.empty()) {
-        return {};
-    }
     try {
         return mapper.mapCategories(unknown);
     } catch (const std::exception&) {

@@ -11,11 +11,8 @@
 #include <unicode/timezone.h>
 
 namespace tallyfern {
-namespace {
 
 constexpr double kMillisecondsPerDay = 86400000.0;
-
-} // namespace
 
 StatementDateFormat::StatementDateFormat(std::string_view pattern, const Clock& clock)
     : m_clock(&clock) {

@@ -38,11 +38,8 @@ std::optional<TextPattern::Match> TextPattern::firstMatch(const icu::UnicodeStri
     if (!found->find(status) || U_FAILURE(status)) {
         return std::nullopt;
     }
-    Match match{found->start(status), found->end(status)};
-    if (U_FAILURE(status)) {
-        return std::nullopt;
-    }
-    return match;
+    const Match match{found->start(status), found->end(status)};
+    return U_SUCCESS(status) ? std::optional(match) : std::nullopt;
 }
 
 icu::UnicodeString TextPattern::replacingMatches(const icu::UnicodeString& text,
