@@ -138,8 +138,7 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
         }
         // A blank cell has no separator, so no pattern reads it.
         const std::string_view sample = textops::trimmed(row[*dateColumn]);
-        const std::uint8_t readers = readings.of(sample);
-        if (readers != 0) {
+        if (const std::uint8_t readers = readings.of(sample); readers != 0) {
             samples.push_back(sample);
             common &= readers;
         }

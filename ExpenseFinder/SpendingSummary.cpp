@@ -110,14 +110,6 @@ std::vector<MerchantSummary> merchantBreakdownOf(const Debits& debits) {
     return entries;
 }
 
-std::size_t monthCountOf(const std::vector<TransactionRef>& transactions, const Clock& clock) {
-    std::unordered_set<int> months;
-    for (const auto& transaction : transactions) {
-        months.insert(localcalendar::monthKey(clock, transaction->parsed.date));
-    }
-    return months.size();
-}
-
 } // namespace
 
 std::vector<TransactionRef> sharedRecords(std::vector<NormalizedTransaction> list) {
@@ -134,7 +126,9 @@ SpendingSummary SpendingSummary::build(std::vector<TransactionRef> transactions,
                                        const Clock& clock) {
     SpendingSummary summary;
     Debits debits;
+    std::unordered_set<int> months;
     for (const auto& transaction : transactions) {
+        months.insert(localcalendar::monthKey(clock, transaction->parsed.date));
         if (transaction->parsed.sign == TransactionSign::debit) {
             debits.push_back(transaction);
             summary.totalSpend += transaction->parsed.amount;
@@ -156,13 +150,12 @@ SpendingSummary SpendingSummary::build(std::vector<TransactionRef> transactions,
     summary.categoryBreakdown = categoryBreakdownOf(debits);
     summary.merchantBreakdown = merchantBreakdownOf(debits);
 
-    const std::size_t months = monthCountOf(transactions, clock);
-    if (months >= 2) {
+    if (months.size() >= 2) {
         auto& averages = summary.monthlyAverages.emplace();
         for (const auto& entry : summary.categoryBreakdown) {
             averages.push_back({entry.category,
-                                entry.total / Decimal(months),
-                                entry.transactionCount / static_cast<int>(months),
+                                entry.total / Decimal(months.size()),
+                                entry.transactionCount / static_cast<int>(months.size()),
                                 {}});
         }
     }
