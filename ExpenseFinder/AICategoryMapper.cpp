@@ -73,9 +73,8 @@ AICategoryMapper::Mapping AICategoryMapper::mapBatch(const std::vector<std::stri
     }
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const auto value = object->find(names[i]);
-        const auto category =
-            value == object->end() ? std::nullopt : parseExpenseCategory(value->second);
-        if (category) {
+        if (const auto category =
+                value == object->end() ? std::nullopt : parseExpenseCategory(value->second)) {
             mapping[texts[i]] = *category;
         }
     }
