@@ -161,6 +161,11 @@ ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results
     return report;
 }
 
+ExpenseReport ExpenseFinder::analyzeFiles(const std::vector<std::filesystem::path>& paths,
+                                          const std::vector<MerchantRule>& merchantRules) const {
+    return analyze(parseFiles(paths), merchantRules);
+}
+
 SpendingSummary ExpenseFinder::summarize(const std::vector<std::string>& csvTexts) const {
     std::vector<CSVTransaction> transactions;
     for (const auto& text : csvTexts) {

@@ -48,6 +48,8 @@ public:
     // Results that are not ready are skipped; fileCount counts the ready ones.
     [[nodiscard]] ExpenseReport analyze(const std::vector<FileParseResult>& results,
                                         const std::vector<MerchantRule>& merchantRules) const;
+    [[nodiscard]] ExpenseReport analyzeFiles(const std::vector<std::filesystem::path>& paths,
+                                             const std::vector<MerchantRule>& merchantRules) const;
     // The spending of raw statement texts, without rules and without the model.
     [[nodiscard]] SpendingSummary summarize(const std::vector<std::string>& csvTexts) const;
     [[nodiscard]] SpendingSummary summarizeText(const std::string& csvText) const;
