@@ -32,6 +32,18 @@ std::string describe(const ParsedTransaction& transaction) {
            transaction.amount.toString();
 }
 
+// A parsed file's rows as its reading takes them, each described, and the rows it leaves out.
+std::pair<std::vector<std::string>, std::vector<LeftOutRow>> readRows(const ExpenseFinder& finder,
+                                                                      const FileParseResult& file) {
+    const CSVReading reading =
+        finder.csvImporter().read(file.csvResult, *file.csvResult.detectedLayout);
+    std::vector<std::string> rows;
+    for (const auto& transaction : reading.transactions) {
+        rows.push_back(describe(transaction.parsed));
+    }
+    return {rows, reading.leftOut};
+}
+
 const FakeClock& testClock() {
     static const FakeClock clock(Instant::fromUnixSeconds(1'718'000'000)); // June 2024, UTC
     return clock;
@@ -183,14 +195,9 @@ TEST(StatementLayouts, ReadsEveryRowWithItsSignDateAndAmountOrNamesWhyItWasLeftO
         const auto results = finder.parseFiles({test::fixturesDir() / "statements" / c.file});
         ASSERT_EQ(results.size(), 1u);
         ASSERT_EQ(results[0].status.kind, Kind::ready) << results[0].status.message;
-        const CSVReading reading =
-            finder.csvImporter().read(results[0].csvResult, *results[0].csvResult.detectedLayout);
-        std::vector<std::string> rows;
-        for (const auto& transaction : reading.transactions) {
-            rows.push_back(describe(transaction.parsed));
-        }
+        const auto [rows, leftOut] = readRows(finder, results[0]);
         EXPECT_EQ(rows, c.rows);
-        EXPECT_EQ(reading.leftOut, c.leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
         // The analysis names the same rows under the file's name.
         std::vector<FileLeftOutRows> named;
         if (!c.leftOut.empty()) {
@@ -212,20 +219,15 @@ TEST(StatementLayouts, ASummaryBlockAboveTheHeaderReadsUnderTheColumnsChosen) {
     EXPECT_EQ(results[0].status.kind, Kind::needsMapping);
     finder.applyChosenLayout(results[0], {0, 1, 2, std::nullopt, std::nullopt});
     ASSERT_EQ(results[0].status.kind, Kind::ready);
-    const CSVReading reading =
-        finder.csvImporter().read(results[0].csvResult, *results[0].csvResult.detectedLayout);
-    std::vector<std::string> rows;
-    for (const auto& transaction : reading.transactions) {
-        rows.push_back(describe(transaction.parsed));
-    }
+    const auto [rows, leftOut] = readRows(finder, results[0]);
     EXPECT_EQ(rows, (std::vector<std::string>{"2024-07-02 D 54.2", "2024-07-03 C 2500",
                                               "2024-07-05 D 40"}));
-    EXPECT_EQ(reading.leftOut, (std::vector<LeftOutRow>{{2, unreadableDate},
-                                                        {3, unreadableDate},
-                                                        {4, unreadableDate},
-                                                        {5, unreadableDate},
-                                                        {7, unreadableDate},
-                                                        {8, noAmount}}));
+    EXPECT_EQ(leftOut, (std::vector<LeftOutRow>{{2, unreadableDate},
+                                                {3, unreadableDate},
+                                                {4, unreadableDate},
+                                                {5, unreadableDate},
+                                                {7, unreadableDate},
+                                                {8, noAmount}}));
 }
 
 // A file whose fields are separated by semicolons reads as one column: it is not analysed but

@@ -145,15 +145,45 @@ TEST(GeneratedCsvFiles, AStatementInTheColumnsBanksWriteReadsEveryRowAsWritten) 
     }
 }
 
+// Whether line `line` of a text writes a digit, a bare comma and three digits ("$683,683.61"):
+// one grouped amount, or an amount and a balance beside it, which nothing in the file may settle.
+bool groupsMeet(const std::string& text, std::size_t line) {
+    std::size_t start = 0;
+    for (std::size_t at = 1; at < line && start != std::string::npos; ++at) {
+        start = text.find('\n', start);
+        start = start == std::string::npos ? start : start + 1;
+    }
+    const std::string written = start == std::string::npos
+                                    ? std::string()
+                                    : text.substr(start, text.find('\n', start) - start);
+    const auto digit = [&](std::size_t at) {
+        return at < written.size() && std::isdigit(static_cast<unsigned char>(written[at]));
+    };
+    for (std::size_t at = 1; at + 3 < written.size(); ++at) {
+        if (written[at] == ',' && digit(at - 1) && digit(at + 1) && digit(at + 2) &&
+            digit(at + 3)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The rows of a statement exported with `trait` read otherwise than their writer meant them, or
-// named, in `count` files from `seed`; a line of a summary read as a figure; an amount that steps
-// the running balance otherwise; a line with another description than its own.
-void checkExports(ExportTrait trait, std::uint32_t seed, int count) {
+// named (but, where `groupsMayMeet`, a row whose amount and balance may be one grouped figure), in
+// `count` files from `seed`; a line of a summary read as a figure; an amount that steps the
+// running balance otherwise; a line with another description than its own.
+void checkExports(ExportTrait trait, std::uint32_t seed, int count, bool groupsMayMeet) {
     BalanceStatements files(seed, trait);
     checkFiles(
         count, [&] { return files.next(); },
         [&](const GeneratedFile& file) {
-            const StatementLines read = readStatement(file);
+            StatementLines read = readStatement(file);
+            for (auto& [line, outcome] : read.outcomes) {
+                if (groupsMayMeet && outcome == "left out: ambiguous" &&
+                    file.expected.contains(line) && groupsMeet(file.text, line)) {
+                    outcome = file.expected.at(line);
+                }
+            }
             return notAsMeant(file, read.outcomes) + unsteppedRows(files.lines(), read.outcomes) +
                    otherDescriptions(files.lines(), read);
         });
@@ -165,10 +195,10 @@ struct ExportCase {
     std::uint32_t seed;
 };
 
-void checkExports(std::span<const ExportCase> cases) {
+void checkExports(std::span<const ExportCase> cases, bool groupsMayMeet = false) {
     for (const ExportCase& c : cases) {
         SCOPED_TRACE(c.name);
-        checkExports(c.trait, c.seed, 1500);
+        checkExports(c.trait, c.seed, 1500, groupsMayMeet);
     }
 }
 
@@ -199,29 +229,6 @@ TEST(GeneratedCsvFiles, AStatementAsItsExporterWritesItReadsEveryRowAsMeant) {
     checkExports(kCases);
 }
 
-// Whether line `line` of a text writes a digit, a bare comma and three digits ("$683,683.61"):
-// one grouped amount, or an amount and a balance beside it, which nothing in the file may settle.
-bool groupsMeet(const std::string& text, std::size_t line) {
-    std::size_t start = 0;
-    for (std::size_t at = 1; at < line && start != std::string::npos; ++at) {
-        start = text.find('\n', start);
-        start = start == std::string::npos ? start : start + 1;
-    }
-    const std::string written = start == std::string::npos
-                                    ? std::string()
-                                    : text.substr(start, text.find('\n', start) - start);
-    const auto digit = [&](std::size_t at) {
-        return at < written.size() && std::isdigit(static_cast<unsigned char>(written[at]));
-    };
-    for (std::size_t at = 1; at + 3 < written.size(); ++at) {
-        if (written[at] == ',' && digit(at - 1) && digit(at + 1) && digit(at + 2) &&
-            digit(at + 3)) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A bank's Type column over bare amounts, in phrases of a channel and a direction, in its codes or
 // in its download's types (bills, loans and cards paid out, deposits, returns and interest taken
 // in); split columns beside the balance under the pairs of names banks, check registers and
@@ -238,24 +245,7 @@ TEST(GeneratedCsvFiles, BankTypesSplitPairsAndMinusesAfterTheFigureReadAsMeant) 
         {"every amount with its minus after the figure, or a debit mark", ExportTrait::minusAfter,
          89'0110},
     };
-    for (const ExportCase& c : kCases) {
-        SCOPED_TRACE(c.name);
-        BalanceStatements files(c.seed, c.trait);
-        checkFiles(
-            1500, [&] { return files.next(); },
-            [&](const GeneratedFile& file) {
-                StatementLines read = readStatement(file);
-                for (auto& [line, outcome] : read.outcomes) {
-                    if (outcome == "left out: ambiguous" && file.expected.contains(line) &&
-                        groupsMeet(file.text, line)) {
-                        outcome = file.expected.at(line);
-                    }
-                }
-                return notAsMeant(file, read.outcomes) +
-                       unsteppedRows(files.lines(), read.outcomes) +
-                       otherDescriptions(files.lines(), read);
-            });
-    }
+    checkExports(kCases, true);
 }
 
 // A statement with a header, a balance or none, whose column of markers is named with a direction
