@@ -18,13 +18,11 @@ namespace tallyfern {
 namespace {
 
 std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::string_view name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::string lowered = textops::lowercased(header[i]);
-        if (textops::trimmed(lowered) == name) {
-            return i;
-        }
-    }
-    return std::nullopt;
+    const auto named = std::find_if(header.begin(), header.end(), [&](const std::string& cell) {
+        return textops::trimmed(textops::lowercased(cell)) == name;
+    });
+    return named == header.end() ? std::nullopt
+                                 : std::optional<std::size_t>(named - header.begin());
 }
 
 // The trimmed cell, empty past the row's end.
@@ -348,14 +346,8 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
             return true;
         }
         const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
-        if (!start) {
-            continue;
-        }
-        std::string joined = first[*start];
-        for (std::size_t piece = *start + 1; piece <= at; ++piece) {
-            joined += ',' + first[piece];
-        }
-        if (StatementAmount::read(textops::trimmed(joined))) {
+        if (start && StatementAmount::read(textops::trimmed(
+                         CsvRowShape::joinedPieces(first, *start, at - *start + 1)))) {
             return true;
         }
     }
@@ -1201,10 +1193,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (textops::containsLetter(text) || isCode(text)) {
             return std::nullopt;
         }
-        if (const auto value = StatementAmount::read(text, mark)) {
-            return value->sign() < 0 ? "-1" : "1";
-        }
-        return std::nullopt;
+        const auto value = StatementAmount::read(text, mark);
+        return value ? std::optional(value->sign() < 0 ? "-1" : "1") : std::nullopt;
     };
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // Statements repeat their dates from row to row; each distinct text is read once.
