@@ -1118,6 +1118,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // wherever a comma in its balance moves the rest), is named for it: no other reading of its
     // pieces makes its balance the amount. (A description's comma is followed by a space: "ACME,
     // INC" moves the row's columns.)
+    std::vector<std::optional<std::string_view>> namedSigns(verdicts.size());
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         const Row& row = rawRows[index];
         if (verdicts[index].kind == Verdict::Kind::take && amountColumn < row.size() &&
@@ -1127,15 +1128,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             !CsvRowShape::isAmountPiece(row, amountColumn)) {
             verdicts[index] = {};
         }
-    }
-    // A row the balance names shows a sign where every way it reads gives its amount that one.
-    std::vector<std::optional<std::string_view>> namedSigns(verdicts.size());
-    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        // A row the balance names shows a sign where every way it reads gives its amount that one.
         if (verdicts[index].kind != Verdict::Kind::name) {
             continue;
         }
-        const auto readings =
-            RunningBalance::readings(rawRows[index], quotedIn(origins, index), *balanced);
+        const auto readings = RunningBalance::readings(row, quotedIn(origins, index), *balanced);
         const auto signOf = [](const RunningBalance::Reading& reading) {
             return reading.amount ? reading.amount->sign() : 0;
         };

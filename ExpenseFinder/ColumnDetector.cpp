@@ -50,10 +50,8 @@ std::optional<std::size_t> bestColumn(const std::vector<int>& scores,
     int best = minimum - 1;
     std::optional<std::size_t> chosen;
     for (std::size_t position = 0; position < scores.size(); ++position) {
-        if (std::find(excluded.begin(), excluded.end(), position) != excluded.end()) {
-            continue;
-        }
-        if (scores[position] > best) {
+        if (scores[position] > best &&
+            std::find(excluded.begin(), excluded.end(), position) == excluded.end()) {
             best = scores[position];
             chosen = position;
         }
