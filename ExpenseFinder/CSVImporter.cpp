@@ -342,12 +342,10 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
     // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
     for (std::size_t at = 0; at < first.size(); ++at) {
         const std::string_view text = textops::trimmed(first[at]);
-        if (!looksLikeDateCell(text) && StatementAmount::read(text)) {
-            return true;
-        }
         const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
-        if (start && StatementAmount::read(textops::trimmed(
-                         CsvRowShape::joinedPieces(first, *start, at - *start + 1)))) {
+        if ((!looksLikeDateCell(text) && StatementAmount::read(text)) ||
+            (start && StatementAmount::read(textops::trimmed(
+                          CsvRowShape::joinedPieces(first, *start, at - *start + 1))))) {
             return true;
         }
     }
