@@ -48,7 +48,7 @@ bool looksLikeDateCell(std::string_view cell) {
 bool isCode(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     return text.size() > 1 && text.front() == '0' &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(text.begin(), text.end(), textops::isDigit);
 }
 
 const std::vector<std::size_t> kNoFields;
@@ -163,12 +163,10 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
     std::vector<CsvRowView> views;
     views.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        CsvQuotes quotes;
-        if (index < origins.size()) {
-            const CSVRowOrigin& origin = origins[index];
-            quotes = {origin.strayQuote, origin.unclosedQuote, origin.quotedFields};
-        }
-        views.push_back({rows[index], std::move(quotes)});
+        const CSVRowOrigin* origin = index < origins.size() ? &origins[index] : nullptr;
+        views.push_back({rows[index], origin ? CsvQuotes{origin->strayQuote, origin->unclosedQuote,
+                                                         origin->quotedFields}
+                                             : CsvQuotes{}});
     }
     return views;
 }
@@ -968,10 +966,9 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
             if (neighbour >= rows.size() || stepless[neighbour]) {
                 continue;
             }
-            const auto step = neighbour < index
-                                  ? balanceStep(rows[neighbour], row, amount, balance)
-                                  : balanceStep(row, rows[neighbour], amount, balance);
-            if (step) {
+            if (const auto step = neighbour < index
+                                      ? balanceStep(rows[neighbour], row, amount, balance)
+                                      : balanceStep(row, rows[neighbour], amount, balance)) {
                 kept &= *step;
                 stepped = true;
             }
@@ -990,11 +987,10 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
     if (!layout.creditColumn || *layout.creditColumn >= row.size()) {
         return false;
     }
-    const auto& quoted = origin.quotedFields;
     const auto filled = [&](std::size_t column) {
         const auto value = StatementAmount::read(textops::trimmed(row[column]));
         return value && !value->isZero() &&
-               !std::binary_search(quoted.begin(), quoted.end(), column);
+               !std::binary_search(origin.quotedFields.begin(), origin.quotedFields.end(), column);
     };
     return filled(*layout.amountColumn) && filled(*layout.creditColumn);
 }
