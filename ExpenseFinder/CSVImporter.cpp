@@ -18,13 +18,11 @@ namespace tallyfern {
 namespace {
 
 std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::string_view name) {
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const std::string lowered = textops::lowercased(header[i]);
-        if (textops::trimmed(lowered) == name) {
-            return i;
-        }
-    }
-    return std::nullopt;
+    const auto named = std::find_if(header.begin(), header.end(), [&](const std::string& cell) {
+        return textops::trimmed(textops::lowercased(cell)) == name;
+    });
+    return named == header.end() ? std::nullopt
+                                 : std::optional<std::size_t>(named - header.begin());
 }
 
 // The trimmed cell, empty past the row's end.
@@ -50,7 +48,7 @@ bool looksLikeDateCell(std::string_view cell) {
 bool isCode(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     return text.size() > 1 && text.front() == '0' &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+           std::all_of(text.begin(), text.end(), textops::isDigit);
 }
 
 const std::vector<std::size_t> kNoFields;
@@ -165,12 +163,10 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
     std::vector<CsvRowView> views;
     views.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        CsvQuotes quotes;
-        if (index < origins.size()) {
-            const CSVRowOrigin& origin = origins[index];
-            quotes = {origin.strayQuote, origin.unclosedQuote, origin.quotedFields};
-        }
-        views.push_back({rows[index], std::move(quotes)});
+        const CSVRowOrigin* origin = index < origins.size() ? &origins[index] : nullptr;
+        views.push_back({rows[index], origin ? CsvQuotes{origin->strayQuote, origin->unclosedQuote,
+                                                         origin->quotedFields}
+                                             : CsvQuotes{}});
     }
     return views;
 }
@@ -344,18 +340,10 @@ bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
     // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
     for (std::size_t at = 0; at < first.size(); ++at) {
         const std::string_view text = textops::trimmed(first[at]);
-        if (!looksLikeDateCell(text) && StatementAmount::read(text)) {
-            return true;
-        }
         const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
-        if (!start) {
-            continue;
-        }
-        std::string joined = first[*start];
-        for (std::size_t piece = *start + 1; piece <= at; ++piece) {
-            joined += ',' + first[piece];
-        }
-        if (StatementAmount::read(textops::trimmed(joined))) {
+        if ((!looksLikeDateCell(text) && StatementAmount::read(text)) ||
+            (start && StatementAmount::read(textops::trimmed(
+                          CsvRowShape::joinedPieces(first, *start, at - *start + 1))))) {
             return true;
         }
     }
@@ -978,10 +966,9 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
             if (neighbour >= rows.size() || stepless[neighbour]) {
                 continue;
             }
-            const auto step = neighbour < index
-                                  ? balanceStep(rows[neighbour], row, amount, balance)
-                                  : balanceStep(row, rows[neighbour], amount, balance);
-            if (step) {
+            if (const auto step = neighbour < index
+                                      ? balanceStep(rows[neighbour], row, amount, balance)
+                                      : balanceStep(row, rows[neighbour], amount, balance)) {
                 kept &= *step;
                 stepped = true;
             }
@@ -1000,11 +987,10 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
     if (!layout.creditColumn || *layout.creditColumn >= row.size()) {
         return false;
     }
-    const auto& quoted = origin.quotedFields;
     const auto filled = [&](std::size_t column) {
         const auto value = StatementAmount::read(textops::trimmed(row[column]));
         return value && !value->isZero() &&
-               !std::binary_search(quoted.begin(), quoted.end(), column);
+               !std::binary_search(origin.quotedFields.begin(), origin.quotedFields.end(), column);
     };
     return filled(*layout.amountColumn) && filled(*layout.creditColumn);
 }
@@ -1126,6 +1112,7 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     // wherever a comma in its balance moves the rest), is named for it: no other reading of its
     // pieces makes its balance the amount. (A description's comma is followed by a space: "ACME,
     // INC" moves the row's columns.)
+    std::vector<std::optional<std::string_view>> namedSigns(verdicts.size());
     for (std::size_t index = 0; index < verdicts.size(); ++index) {
         const Row& row = rawRows[index];
         if (verdicts[index].kind == Verdict::Kind::take && amountColumn < row.size() &&
@@ -1135,15 +1122,11 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
             !CsvRowShape::isAmountPiece(row, amountColumn)) {
             verdicts[index] = {};
         }
-    }
-    // A row the balance names shows a sign where every way it reads gives its amount that one.
-    std::vector<std::optional<std::string_view>> namedSigns(verdicts.size());
-    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        // A row the balance names shows a sign where every way it reads gives its amount that one.
         if (verdicts[index].kind != Verdict::Kind::name) {
             continue;
         }
-        const auto readings =
-            RunningBalance::readings(rawRows[index], quotedIn(origins, index), *balanced);
+        const auto readings = RunningBalance::readings(row, quotedIn(origins, index), *balanced);
         const auto signOf = [](const RunningBalance::Reading& reading) {
             return reading.amount ? reading.amount->sign() : 0;
         };
@@ -1201,10 +1184,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         if (textops::containsLetter(text) || isCode(text)) {
             return std::nullopt;
         }
-        if (const auto value = StatementAmount::read(text, mark)) {
-            return value->sign() < 0 ? "-1" : "1";
-        }
-        return std::nullopt;
+        const auto value = StatementAmount::read(text, mark);
+        return value ? std::optional(value->sign() < 0 ? "-1" : "1") : std::nullopt;
     };
     const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
     // Statements repeat their dates from row to row; each distinct text is read once.

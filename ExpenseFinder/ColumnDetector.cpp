@@ -44,19 +44,21 @@ bool canStartAmount(std::string_view value) {
 // any Unicode digit, up to four bytes long. Longer cells cannot match and skip the matcher.
 constexpr std::size_t kLongestDateBytes = 13 * 4;
 
-// The highest total that reaches `minimum`, earliest position on ties, skipping `excluded`.
-std::optional<std::size_t> bestColumn(const std::vector<int>& scores,
-                                      const std::vector<std::size_t>& excluded, int minimum) {
+// The highest total that reaches `minimum`, earliest position on ties, among the columns not yet
+// `taken`; the one chosen is taken.
+std::optional<std::size_t> takeBest(const std::vector<int>& scores, std::vector<std::size_t>& taken,
+                                    int minimum) {
     int best = minimum - 1;
     std::optional<std::size_t> chosen;
     for (std::size_t position = 0; position < scores.size(); ++position) {
-        if (std::find(excluded.begin(), excluded.end(), position) != excluded.end()) {
-            continue;
-        }
-        if (scores[position] > best) {
+        if (scores[position] > best &&
+            std::find(taken.begin(), taken.end(), position) == taken.end()) {
             best = scores[position];
             chosen = position;
         }
+    }
+    if (chosen) {
+        taken.push_back(*chosen);
     }
     return chosen;
 }
@@ -179,18 +181,11 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
 
     ColumnLayout layout;
     std::vector<std::size_t> taken;
-    const auto handOut = [&](const std::vector<int>& totals, int minimum) {
-        auto chosen = bestColumn(totals, taken, minimum);
-        if (chosen) {
-            taken.push_back(*chosen);
-        }
-        return chosen;
-    };
-    layout.dateColumn = handOut(date, 1);
-    layout.amountColumn = handOut(amount, 1);
-    layout.creditColumn = handOut(credit, 2);
-    layout.descriptionColumn = handOut(description, 1);
-    layout.categoryColumn = handOut(category, 2);
+    layout.dateColumn = takeBest(date, taken, 1);
+    layout.amountColumn = takeBest(amount, taken, 1);
+    layout.creditColumn = takeBest(credit, taken, 2);
+    layout.descriptionColumn = takeBest(description, taken, 1);
+    layout.categoryColumn = takeBest(category, taken, 2);
     return layout;
 }
 

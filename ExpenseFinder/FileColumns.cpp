@@ -392,7 +392,7 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
 
 bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column) {
     const auto digits = [](std::string_view cell) {
-        return std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return std::all_of(cell.begin(), cell.end(), textops::isDigit);
     };
     return everyCell(rows, column, digits) &&
            std::any_of(rows.begin(), rows.end(), [&](const Row& row) {

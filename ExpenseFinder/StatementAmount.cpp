@@ -188,10 +188,7 @@ std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark 
         return std::nullopt; // "(-12.50)" says its sign twice
     }
     const auto plain = plainNumberText(text, mark);
-    if (!plain) {
-        return std::nullopt;
-    }
-    auto value = Decimal::parse(*plain);
+    const auto value = plain ? Decimal::parse(*plain) : std::nullopt;
     if (!value || value->isNaN()) {
         return std::nullopt;
     }
@@ -230,9 +227,7 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
             const bool bothMarks =
                 body.find(body[last] == ',' ? '.' : ',') != std::string_view::npos;
             // Three final digits could be a digit group in either convention.
-            const bool decides =
-                !after.empty() && allDigits(after) && (after.size() != 3 || bothMarks);
-            if (decides) {
+            if (!after.empty() && allDigits(after) && (after.size() != 3 || bothMarks)) {
                 ++(body[last] == ',' ? commaCells : pointCells);
             }
         }
