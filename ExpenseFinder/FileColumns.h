@@ -5,11 +5,12 @@
 // every reading of the file (its columns found, found on its values without a header, or chosen by
 // the user) reads its rows by that one decision.
 //
-// - Money: two columns named for the two directions ("Money Out"/"Money In", "Withdrawals"/
-//   "Deposits", "Debit Amount"/"Credit Amount") are the debit and the credit column, whatever their
-//   first rows hold; a column named for the balance, or holding identifiers of long digits (a
-//   reference, a check number), is never an amount. A credit column whose cells are debit/credit
-//   markers holds no amounts: it is the file's marker column.
+// - Money: two columns named for the two directions ("Money Out"/"Money In", "Payment"/"Deposit",
+//   "Spent"/"Received", "Debit Amount"/"Credit Amount") are the debit and the credit column where
+//   they hold figures, whatever their first rows hold; a column named for the balance under any
+//   name ("Running Bal."), a column of zeros, or one of identifiers of long digits (a reference, a
+//   check number) is never an amount. A credit column whose cells are debit/credit markers holds
+//   no amounts: it is the file's marker column.
 // - Markers: some banks write every amount as a magnitude and give its direction in a column of
 //   its own: "DR"/"CR", "D"/"C" or "Debit"/"Credit", in any letter case, under a header that varies
 //   ("DR/CR", "Debit/Credit Flag", "Indicator", none at all). Every non-empty cell must be a

@@ -4,9 +4,10 @@
 //
 // Every "$" is removed, and the dollar's code "USD" before or after the number, and the text
 // trimmed; what remains is an optional sign, digits with optional digit-group separators, and an
-// optional decimal part. A number in parentheses, "(12.50)", is negative, as bank exports write
-// debits. Other currencies' signs and codes ("€", "£", "EUR") are not converted, so such cells
-// give no value, and problemOf() says the amount is in another currency.
+// optional decimal part. A number in parentheses, "(12.50)" or "(USD 12.50)", is negative, as bank
+// exports write debits, and so is one with a minus or "DR" after it ("12.50-", "12.50 DR"); "CR"
+// after it leaves it as it stands. Other currencies' signs and codes ("€", "£", "EUR") are not
+// converted, so such cells give no value, and problemOf() says the amount is in another currency.
 //
 // Statements written with a decimal comma ("-12,50", "1.234,56") exist beside the usual decimal
 // point. The mark is decided once per file from the cells that show it (a separator followed by
