@@ -419,7 +419,8 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         holdsIdentifiers(rows, taken) &&
         !(taken < header.size() && ColumnDetector::amountHeaderScore(
                                        textops::trimmed(textops::lowercased(header[taken]))) > 0);
-    // The rows that stand in the header's columns: no comma moved a value of theirs.
+    // The rows that stand in the header's columns: no comma moved a value of theirs; where a comma
+    // moves one on every row (a balance grouped without quotes), every row, as far as it goes.
     const std::size_t named = CsvHeaderWidth::of(header).named;
     std::vector<const Row*> standing;
     std::size_t width = 0;
@@ -428,6 +429,9 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
             standing.push_back(&row);
         }
         width = std::max(width, row.size());
+    }
+    for (std::size_t index = 0; standing.empty() && index < rows.size(); ++index) {
+        standing.push_back(&rows[index]);
     }
     if (!identifiers && taken != balance && !everyCell(standing, taken, isZero)) {
         return layout;

@@ -208,6 +208,12 @@ TEST(StatementColumns, AMinusTheFileWritesStands) {
           "06/30/2024,Drugstore,Express Checkout Payment,Completed,-$180.45,0.00,-$180.45",
           "07/03/2024,Farmers Market,Express Checkout Payment,Completed,-$15.66,0.00,-$15.66"},
          {"Drugstore -180.45", "Farmers Market -15.66"}},
+        // Every row's balance grouped without quotes: the fee of zero is still no amount.
+        {"a payment app's balances grouped bare",
+         {"Date,Name,Type,Status,Currency,Gross,Fee,Net,Balance,",
+          "02/05/2024,Bank Account,Mobile Payment,Completed,USD,$468.08,$0.00,$468.08,$3,754.20,",
+          "02/09/2024,Online Books,Website Payment,Completed,USD,-$99.28,$0.00,-$99.28,$3,654.92,"},
+         {"Bank Account +468.08", "Online Books -99.28"}},
         {"a loan payment under Transaction Type, days first",
          {"Date,Amount,Account Number,,Transaction Type,Transaction Details,Balance",
           "12/04/2024,-252.57,8930501893400,,PAYMENT,AUTO LOAN PMT,169.88",
