@@ -1009,14 +1009,13 @@ StatementRowProblem amountProblem(std::string_view amountText,
     return StatementRowProblem::noAmount;
 }
 
-// A summary block above the header (a bank's opening and closing balances and its totals) makes the
-// first line no header of the rows: their header is then a later line of names alone, among the
-// first ones, wider than the first line and as wide as most rows after it.
-const CSVImporter::Row* headerAmongRows(const std::vector<CSVImporter::Row>& rows,
-                                        const CSVImporter::Row& header) {
-    const std::size_t named = CsvHeaderWidth::of(header).named;
-    for (std::size_t index = 0; index < rows.size() && index < CSVImporter::kSampleRows; ++index) {
-        const CSVImporter::Row& row = rows[index];
+} // namespace
+
+std::optional<std::size_t> CSVImporter::headerAmongRows(const std::vector<Row>& rows,
+                                                        const Row& firstLine) {
+    const std::size_t named = CsvHeaderWidth::of(firstLine).named;
+    for (std::size_t index = 0; index < rows.size() && index < kSampleRows; ++index) {
+        const Row& row = rows[index];
         const std::size_t width = CsvHeaderWidth::of(row).named;
         const bool names = std::none_of(row.begin(), row.end(), [](const std::string& cell) {
             return cell.find_first_of("0123456789") != std::string::npos;
@@ -1026,15 +1025,13 @@ const CSVImporter::Row* headerAmongRows(const std::vector<CSVImporter::Row>& row
         }
         const auto reaching =
             std::count_if(rows.begin() + static_cast<std::ptrdiff_t>(index) + 1, rows.end(),
-                          [&](const CSVImporter::Row& after) { return after.size() >= width; });
+                          [&](const Row& after) { return after.size() >= width; });
         if (2 * static_cast<std::size_t>(reaching) > rows.size() - index - 1) {
-            return &row;
+            return index;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
-
-} // namespace
 
 CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
                                  const std::vector<CSVRowOrigin>& givenOrigins,
@@ -1043,8 +1040,8 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     if (!givenLayout.isComplete()) {
         return reading;
     }
-    const Row* later = headerAmongRows(givenRows, firstLine);
-    const Row& header = later ? *later : firstLine;
+    const auto later = headerAmongRows(givenRows, firstLine);
+    const Row& header = later ? givenRows[*later] : firstLine;
     const Layout layout = FileColumns::creditAsWritten(givenRows, header, givenLayout);
     const std::size_t amountColumn = *layout.amountColumn;
     const std::size_t dateColumn = *layout.dateColumn;

@@ -135,6 +135,12 @@ public:
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
     parseSignedAmount(std::string_view text, std::optional<TransactionSign> marked,
                       bool negativeIsDebit, DecimalMark mark = DecimalMark::period);
+    // A summary block above the header (a bank's opening and closing balances and its totals)
+    // makes the first line no header of the rows: their header is then a later line of names
+    // alone, among the first ones, wider than the first line and as wide as most rows after it.
+    // Its index among `rows`; nothing where the first line is their header.
+    [[nodiscard]] static std::optional<std::size_t> headerAmongRows(const std::vector<Row>& rows,
+                                                                    const Row& firstLine);
     [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
     parseSplitAmount(std::string_view debit, std::string_view credit,
                      DecimalMark mark = DecimalMark::period);
