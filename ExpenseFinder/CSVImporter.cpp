@@ -658,6 +658,13 @@ CSVImporter::Layout CSVImporter::resolveLayout(const Row& header,
 
 namespace {
 
+// Transaction types whose amount sign reveals the file's convention.
+bool isPaymentType(std::string_view cell) {
+    const std::string lowered = textops::lowercased(cell);
+    const std::string_view type = textops::trimmed(lowered);
+    return type == "payment" || type == "credit" || type == "return";
+}
+
 // A card's payment, an incoming deposit or a daily cash adjustment: no spending.
 bool isNonSpending(const std::optional<std::string>& type, std::string_view description) {
     if (type && textops::lowercased(*type) == "payment") {
@@ -1009,6 +1016,416 @@ StatementRowProblem amountProblem(std::string_view amountText,
     return StatementRowProblem::noAmount;
 }
 
+// Whether a date cell starts with a date, in whatever form: "02/20/2024 as of 02/18/2024" and
+// "2024-02-20T10:00" do, a "Transactions Total" trailer or a summary's "Beginning balance as of
+// 07/01/2024" do not.
+bool startsWithDate(std::string_view cell) {
+    const std::string_view text = textops::trimmed(cell);
+    return looksLikeDateCell(text.substr(0, text.find_first_not_of("0123456789/-.")));
+}
+
+// Each distinct date text of a file read once: statements repeat their dates from row to row.
+class DateCache {
+public:
+    explicit DateCache(StatementDateFormat format) : m_format(std::move(format)) {}
+    std::optional<Instant> of(std::string_view text) const {
+        auto known = m_read.find(text);
+        if (known == m_read.end()) {
+            known = m_read.emplace(text, m_format.read(text)).first;
+        }
+        return known->second;
+    }
+
+private:
+    StatementDateFormat m_format;
+    mutable std::unordered_map<std::string_view, std::optional<Instant>> m_read;
+};
+
+// A file's rows lined up with its columns (each as the file's decision or its running balance
+// reads it), with what the balance said of each and the columns found beyond the layout's.
+struct FileView {
+    const std::vector<CSVImporter::Row>& rows;
+    const std::vector<CSVRowOrigin>& origins;
+    const CSVImporter::Layout& layout;
+    std::optional<FileColumns::TypeColumn> typeWords;
+    bool headerless;
+    const std::vector<RunningBalance::Verdict>& verdicts;
+    // The sign a row the balance names shows, where every way it reads gives its amount one.
+    const std::vector<std::optional<std::string_view>>& namedSigns;
+    const std::vector<CsvRowFit>& fits;
+    std::size_t neededWidth;
+    const std::optional<FileColumns::Found>& markers;
+    const std::optional<StatementColumns>& balanced;
+    DecimalMark mark;
+    DateCache dates;
+
+    [[nodiscard]] std::size_t amount() const { return *layout.amountColumn; }
+    [[nodiscard]] std::optional<Instant> dateOf(const CSVImporter::Row& row) const {
+        return dates.of(textops::trimmed(row[*layout.dateColumn]));
+    }
+    // Whether a row's fields stand in the columns, one value to each.
+    [[nodiscard]] bool stands(std::size_t index) const {
+        return (fits[index] == CsvRowFit::asWritten || fits[index] == CsvRowFit::regrouped) &&
+               rows[index].size() >= neededWidth;
+    }
+    [[nodiscard]] bool named(std::size_t index) const {
+        return verdicts[index].kind == RunningBalance::Verdict::Kind::name;
+    }
+};
+
+// How the rows of a file's one amount column come by their directions, decided once for the file:
+// the debit/credit markers it writes, its type phrases, the signs it writes its amounts with and,
+// where they carry none, how its running balance steps; and each row's direction by it.
+class Convention {
+public:
+    using Said = FileColumns::TypePhrases::Said;
+
+    // The row's direction where the file gives it one (else its sign under the file's count
+    // does), and the reason it is named: always, or unless its amount reads with `check`.
+    struct Direction {
+        std::optional<TransactionSign> sign;
+        std::optional<TransactionSign> check{};
+        std::optional<StatementRowProblem> problem{};
+    };
+
+    explicit Convention(const FileView& file);
+
+    [[nodiscard]] bool negativeIsDebit() const { return m_negativeIsDebit; }
+    [[nodiscard]] bool ofAccount() const { return m_phrases && m_phrases->ofAccount(); }
+    [[nodiscard]] Direction of(std::size_t index) const;
+
+private:
+    // How the amounts are written: in columns of their own or beside markers, where the file's
+    // signs give no row its direction; without a sign; every one with a minus; with both signs.
+    enum class Signs { given, bare, minus, written };
+
+    // The signs the file writes its amounts with, each row's vote counted once by the amount cell
+    // it shows, and the rows whose type phrase names a direction for negative debits or against.
+    struct Count {
+        std::size_t negatives = 0;
+        std::size_t positives = 0;
+        std::size_t phrasedFor = 0;
+        std::size_t phrasedAgainst = 0;
+        // Whether the first payment, credit or return of the Type column is positive: the
+        // direction of money received on a card.
+        std::optional<bool> paymentPositive;
+    };
+    [[nodiscard]] Count count() const;
+    [[nodiscard]] std::optional<std::string_view> voteOf(std::size_t index) const;
+    [[nodiscard]] Said saidOf(std::size_t index) const {
+        return index < m_said.size() ? m_said[index] : Said{};
+    }
+    // Over bare amounts beside a running balance that steps by them: which rows go the same way,
+    // and which way spending steps.
+    void weighSteps();
+    [[nodiscard]] Direction bareDirection(std::size_t index, const Said& said) const;
+
+    const FileView& m_file;
+    std::optional<FileColumns::TypePhrases> m_phrases;
+    std::vector<Said> m_said; // by row, where the file has type phrases
+    Signs m_signs = Signs::given;
+    bool m_negativeIsDebit = true;
+    std::size_t m_markerColumn = SIZE_MAX;
+    bool m_markerInDoubt = false;
+    bool m_markersBothWays = false;
+    std::vector<int> m_steps; // by row; none where the balance does not step by bare amounts
+    int m_spending = 0;       // the step spending takes; 0 where nothing says
+    bool m_phrasesSaySpending = false;
+};
+
+Convention::Convention(const FileView& file) : m_file(file) {
+    if (file.typeWords) {
+        const std::size_t column = file.typeWords->column;
+        m_phrases.emplace(file.rows, column);
+        // Each distinct phrase is read once.
+        std::unordered_map<std::string_view, Said> read;
+        m_said.reserve(file.rows.size());
+        for (const CSVImporter::Row& row : file.rows) {
+            const std::string_view phrase = cellAt(row, column);
+            auto known = read.find(phrase);
+            if (known == read.end()) {
+                known = read.emplace(phrase, m_phrases->of(phrase)).first;
+            }
+            m_said.push_back(known->second);
+        }
+    }
+    const Count counted = count();
+    const bool negatives = counted.negatives > 0;
+    const bool positives = counted.positives > 0;
+    // A column of one marker gives no direction to amounts that carry both signs; to amounts of
+    // one sign it gives theirs where its header names the markers. Where its header names neither
+    // them nor another thing (a card type, a cleared flag: no marker column), a row it marks
+    // otherwise than the file's count of signs is named.
+    const auto& markers = file.markers;
+    const bool marked = markers && (markers->bothWays || !(negatives && positives));
+    m_markerInDoubt = marked && !markers->bothWays && !markers->named;
+    m_markersBothWays = marked && markers->bothWays;
+    m_markerColumn = marked ? markers->column : SIZE_MAX;
+    const bool written = std::any_of(file.rows.begin(), file.rows.end(), [&](const auto& row) {
+        return writtenSign(cellAt(row, file.amount())).has_value();
+    });
+    m_signs = marked || file.layout.creditColumn ? Signs::given
+              : !written                         ? Signs::bare
+              : negatives && !positives          ? Signs::minus
+                                                 : Signs::written;
+    // Bare amounts beside type phrases read by them, else by the count; signed ones by the phrases'
+    // weight, where they say more one way than the other, else by a card's payment, else by the
+    // count.
+    const bool weighed = counted.phrasedFor != counted.phrasedAgainst
+                             ? counted.phrasedFor > counted.phrasedAgainst
+                             : counted.paymentPositive.value_or(counted.negatives >=
+                                                                counted.positives);
+    m_negativeIsDebit = file.layout.creditColumn || m_signs == Signs::minus ||
+                        (m_signs == Signs::bare && m_phrases ? negatives || !positives : weighed);
+    if (m_signs == Signs::bare) {
+        weighSteps();
+    }
+}
+
+std::optional<std::string_view> Convention::voteOf(std::size_t index) const {
+    const CSVImporter::Row& row = m_file.rows[index];
+    const std::size_t amount = m_file.amount();
+    // A line whose date cell holds no date at all (a total, a footer) casts no vote; a row whose
+    // date is written in a form the file's pattern does not take is a transaction all the same.
+    if (row.size() <= std::max(amount, *m_file.layout.dateColumn) ||
+        (!m_file.dateOf(row) && !startsWithDate(row[*m_file.layout.dateColumn]))) {
+        return std::nullopt;
+    }
+    if (m_file.named(index)) {
+        return m_file.namedSigns[index];
+    }
+    // An amount cell that may be the first group of an amount the next field continues ("(3" of
+    // "(3,017.54)", which reads as no amount) shows its sign alone; a row whose columns a comma in
+    // its text moved ("ACME, INC", "TACO, 007") shows it by the first figure from its amount's
+    // column on.
+    const auto figureSign = [&](std::size_t at) -> std::optional<std::string_view> {
+        if (CsvRowShape::amountStart(row, at + 1) == at) {
+            std::size_t last = at + 1;
+            while (last + 1 < row.size() && CsvRowShape::amountStart(row, last + 1) == at) {
+                ++last;
+            }
+            return row[at].find_first_of("-(") != std::string::npos ||
+                           writtenSign(row[last]).value_or(false)
+                       ? "-1"
+                       : "1";
+        }
+        const std::string_view text = textops::trimmed(row[at]);
+        if (textops::containsLetter(text) || isCode(text)) {
+            return std::nullopt;
+        }
+        const auto value = StatementAmount::read(text, m_file.mark);
+        return value ? std::optional(value->sign() < 0 ? "-1" : "1") : std::nullopt;
+    };
+    if (CsvRowShape::amountStart(row, amount + 1) == amount) {
+        return figureSign(amount);
+    }
+    // A sign the reader cannot read ("54.20-", "(USD 7.75)") is a sign written all the same.
+    const auto written = writtenSign(row[amount]);
+    if (written && !StatementAmount::read(textops::trimmed(row[amount]), m_file.mark)) {
+        return *written ? "-1" : "1";
+    }
+    if (m_file.stands(index)) {
+        return row[amount];
+    }
+    for (std::size_t at = amount; at < row.size(); ++at) {
+        if (const auto sign = figureSign(at)) {
+            return sign;
+        }
+    }
+    return std::nullopt;
+}
+
+Convention::Count Convention::count() const {
+    Count counted;
+    const auto& typeWords = m_file.typeWords;
+    for (std::size_t index = 0; index < m_file.rows.size(); ++index) {
+        const auto text = voteOf(index);
+        const auto value = text ? StatementAmount::read(*text, m_file.mark) : std::nullopt;
+        if (!value || value->isZero()) {
+            continue;
+        }
+        const bool positive = value->sign() > 0;
+        ++(positive ? counted.positives : counted.negatives);
+        const CSVImporter::Row& row = m_file.rows[index];
+        if (typeWords && typeWords->alone && !counted.paymentPositive &&
+            isPaymentType(cellAt(row, typeWords->column))) {
+            counted.paymentPositive = positive;
+        }
+        if (const auto said = saidOf(index).sign) {
+            ++((*said == TransactionSign::credit) == positive ? counted.phrasedFor
+                                                              : counted.phrasedAgainst);
+        }
+    }
+    return counted;
+}
+
+void Convention::weighSteps() {
+    const std::size_t amount = m_file.amount();
+    const CSVImporter::Layout& layout = m_file.layout;
+    // The balance the header names, else one found by its steps under any name.
+    std::optional<std::vector<int>> steps;
+    if (m_file.balanced) {
+        steps = RunningBalance::steps(m_file.rows, m_file.balanced->balance, {amount}, m_file.mark);
+    }
+    const std::size_t width = m_file.rows.empty() ? 0 : m_file.rows.front().size();
+    for (std::size_t column = 0; !steps && !m_file.balanced && column < width; ++column) {
+        if (column != amount && column != *layout.dateColumn &&
+            column != *layout.descriptionColumn) {
+            steps = RunningBalance::steps(m_file.rows, column, {amount}, m_file.mark);
+        }
+    }
+    if (!steps) {
+        return;
+    }
+    m_steps = std::move(*steps);
+    // The rows whose phrases settle a direction say which way spending steps; else the larger
+    // group, as the count of signs reads every bare amount as spending; where the groups are
+    // even, the descriptions' words, where more than one says so.
+    const auto weigh = [&](auto said) {
+        std::array<std::size_t, 2> votes{}; // spending falls, spending rises
+        for (std::size_t index = 0; index < m_steps.size(); ++index) {
+            if (const auto sign = said(index); sign && m_steps[index] != 0) {
+                ++votes[(*sign == TransactionSign::debit) == (m_steps[index] > 0) ? 1 : 0];
+            }
+        }
+        return votes;
+    };
+    const auto phrased = weigh([&](std::size_t index) { return saidOf(index).sign; });
+    m_phrasesSaySpending = phrased[0] != phrased[1];
+    const auto groups = weigh([](std::size_t) { return std::optional(TransactionSign::debit); });
+    const auto spending = [](const std::array<std::size_t, 2>& votes, std::size_t margin) {
+        return votes[0] >= votes[1] + margin ? -1 : votes[1] >= votes[0] + margin ? 1 : 0;
+    };
+    if (m_phrasesSaySpending || groups[0] != groups[1]) {
+        m_spending = spending(m_phrasesSaySpending ? phrased : groups, 1);
+        return;
+    }
+    const FileColumns::TypePhrases words;
+    m_spending = spending(weigh([&](std::size_t index) {
+                              return words.of(cellAt(m_file.rows[index], *layout.descriptionColumn))
+                                  .sign;
+                          }),
+                          2);
+}
+
+Convention::Direction Convention::bareDirection(std::size_t index, const Said& said) const {
+    if (!m_steps.empty()) {
+        // A row's step says which way it went, whatever its phrase or the count says, once the
+        // file says which way spending steps; where the file cannot say, a row that only the
+        // count would give a direction is named.
+        const int step = m_steps[index];
+        if (said.unsettled && !m_phrasesSaySpending) {
+            return {{}, {}, StatementRowProblem::unclearType};
+        }
+        if (step != 0 && m_spending != 0) {
+            return {step == m_spending ? TransactionSign::debit : TransactionSign::credit};
+        }
+        if (!said.sign && !said.unsettled && m_spending == 0) {
+            return {{}, {}, StatementRowProblem::unclearSides};
+        }
+    }
+    return said.unsettled ? Direction{{}, {}, StatementRowProblem::unclearType}
+                          : Direction{said.sign};
+}
+
+Convention::Direction Convention::of(std::size_t index) const {
+    const CSVImporter::Row& row = m_file.rows[index];
+    if (const auto marker = StatementAmount::markerSign(cellAt(row, m_markerColumn))) {
+        return m_markerInDoubt ? Direction{{}, marker, StatementRowProblem::unclearDirection}
+                               : Direction{marker};
+    }
+    if (const auto mark = markAfter(row[m_file.amount()])) {
+        return {mark};
+    }
+    // Where the markers give both directions, a row without one has none the file gives; nor has
+    // a header-less row that stops short of the markers (a closing balance's line).
+    if (m_markerColumn < SIZE_MAX &&
+        (m_markersBothWays || (m_file.headerless && row.size() <= m_markerColumn))) {
+        return {{}, {}, StatementRowProblem::unclearDirection};
+    }
+    const Said said = saidOf(index);
+    switch (m_signs) {
+    case Signs::given:
+        return {};
+    case Signs::bare:
+        return bareDirection(index, said);
+    case Signs::minus:
+        // Every amount with a minus: all is money out but what a phrase names coming back or in.
+        return {said.sign == TransactionSign::credit ? said.sign : std::nullopt};
+    case Signs::written:
+        // A minus the file writes stands; a phrase that names the other way, beyond a channel or
+        // whose file it is, names the row.
+        return said.sign && !said.weak
+                   ? Direction{{}, said.sign, StatementRowProblem::typeAgainstSign}
+                   : Direction{};
+    }
+    return {};
+}
+
+// One row: a transaction, no spending, or left out for a reason named.
+void readRow(const FileView& file, const Convention& convention, std::size_t index,
+             const std::vector<bool>& twoWays, std::optional<std::size_t> purchaserColumn,
+             CSVReading& reading) {
+    const CSVImporter::Row& row = file.rows[index];
+    const CSVImporter::Layout& layout = file.layout;
+    const CSVRowOrigin origin = index < file.origins.size() ? file.origins[index] : CSVRowOrigin{};
+    // A result built by hand has no origins: its rows follow the header line by line.
+    const std::size_t line = index < file.origins.size() ? origin.line : index + 2;
+    const auto leaveOut = [&](StatementRowProblem problem) {
+        reading.leftOut.push_back({line, problem});
+    };
+    if (file.named(index)) {
+        return leaveOut(StatementRowProblem::ambiguousAmount);
+    }
+    if (const auto problem = shapeProblem(row, origin, file.fits[index], file.neededWidth)) {
+        return leaveOut(*problem);
+    }
+    const std::optional<Instant> date = file.dateOf(row);
+    if (!date) {
+        return leaveOut(StatementRowProblem::unreadableDate);
+    }
+    std::string description(textops::trimmed(row[*layout.descriptionColumn]));
+    const std::string_view amountText = textops::trimmed(row[file.amount()]);
+    const auto& typeWords = file.typeWords;
+    auto type = writtenCell(row, typeWords && typeWords->alone ? std::optional(typeWords->column)
+                                                               : std::nullopt);
+    // A payment is a card's, no spending, only where the file is no account's.
+    if (isNonSpending(convention.ofAccount() ? std::nullopt : type, description)) {
+        reading.notSpending.push_back(line);
+        return;
+    }
+    // Its amount alone is in doubt: no spending is none whichever it is.
+    if (file.verdicts[index].kind == RunningBalance::Verdict::Kind::keep &&
+        ((index < twoWays.size() && twoWays[index]) || fillsDebitAndCredit(row, origin, layout))) {
+        return leaveOut(StatementRowProblem::ambiguousAmount);
+    }
+    // A row that stops short of the credit column leaves that cell empty: its figure in the
+    // debit column is a debit however far the row reaches.
+    const auto credit =
+        layout.creditColumn ? std::optional(cellAt(row, *layout.creditColumn)) : std::nullopt;
+    if (isCode(amountText)) {
+        return leaveOut(StatementRowProblem::unreadableAmount);
+    }
+    const Convention::Direction direction = convention.of(index);
+    const auto amount = credit ? CSVImporter::parseSplitAmount(amountText, *credit, file.mark)
+                               : CSVImporter::parseSignedAmount(amountText, direction.sign,
+                                                                convention.negativeIsDebit(),
+                                                                file.mark);
+    if (!amount) {
+        return leaveOut(amountProblem(amountText, credit, file.mark));
+    }
+    if (direction.problem && (!direction.check || amount->second != *direction.check)) {
+        return leaveOut(*direction.problem);
+    }
+    if (isAmountTooLarge(amount->first)) {
+        return leaveOut(StatementRowProblem::tooLargeAmount);
+    }
+    reading.transactions.push_back(CSVTransaction{
+        ParsedTransaction{*date, std::move(description), amount->first, amount->second},
+        writtenCell(row, layout.categoryColumn), std::move(type),
+        writtenCell(row, purchaserColumn)});
+}
+
 } // namespace
 
 std::optional<std::size_t> CSVImporter::headerAmongRows(const std::vector<Row>& rows,
@@ -1154,198 +1571,14 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
         }
     }
     const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
-    reading.transactions.reserve(rows.size());
-    const auto typeColumn =
-        typeWords && typeWords->alone ? std::optional(typeWords->column) : std::nullopt;
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumnsOf(layout));
-    // The signs the file writes its amounts with, where a row's amount cell does not show its own.
-    // An amount cell that may be the first group of an amount the next field continues ("(3" of
-    // "(3,017.54)", which reads as no amount) shows it by its sign alone; a row whose columns a
-    // comma in its text moved ("ACME, INC", "TACO, 007"), which is named, shows it by the first
-    // figure from its amount's column on, read so too. A row the balance names shows one only
-    // where every way it reads gives its amount that sign.
-    const auto figureSign = [&](const Row& row, std::size_t at) -> std::optional<std::string_view> {
-        // A figure split by its grouping commas writes its sign before its first piece or after
-        // its last ("(3" of "(3,017.54)", "992.35-" of "9,992.35-").
-        if (CsvRowShape::amountStart(row, at + 1) == at) {
-            std::size_t last = at + 1;
-            while (last + 1 < row.size() && CsvRowShape::amountStart(row, last + 1) == at) {
-                ++last;
-            }
-            return row[at].find_first_of("-(") != std::string::npos ||
-                           writtenSign(row[last]).value_or(false)
-                       ? "-1"
-                       : "1";
-        }
-        const std::string_view text = textops::trimmed(row[at]);
-        if (textops::containsLetter(text) || isCode(text)) {
-            return std::nullopt;
-        }
-        const auto value = StatementAmount::read(text, mark);
-        return value ? std::optional(value->sign() < 0 ? "-1" : "1") : std::nullopt;
-    };
-    const StatementDateFormat dates = makeDateFormatter(rows, layout.dateColumn);
-    // Statements repeat their dates from row to row; each distinct text is read once.
-    std::unordered_map<std::string_view, std::optional<Instant>> readDates;
-    const auto dateOf = [&](const Row& row) {
-        const std::string_view text = textops::trimmed(row[dateColumn]);
-        auto known = readDates.find(text);
-        if (known == readDates.end()) {
-            known = readDates.emplace(text, dates.read(text)).first;
-        }
-        return known->second;
-    };
-    // A row named for its date (a total, a footer) casts no vote in the file's signs.
-    const auto signAt = [&](std::size_t index) -> std::optional<std::string_view> {
-        const Row& row = rows[index];
-        if (row.size() <= std::max(amountColumn, dateColumn) || !dateOf(row)) {
-            return std::nullopt;
-        }
-        if (verdicts[index].kind == Verdict::Kind::name) {
-            return namedSigns[index];
-        }
-        if (CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
-            return figureSign(row, amountColumn);
-        }
-        // A sign the reader cannot read ("54.20-", "(USD 7.75)") is a sign written all the same.
-        const auto written = writtenSign(row[amountColumn]);
-        if (written && !StatementAmount::read(textops::trimmed(row[amountColumn]), mark)) {
-            return *written ? "-1" : "1";
-        }
-        if (stands(index, row)) {
-            return row[amountColumn];
-        }
-        for (std::size_t at = amountColumn; at < row.size(); ++at) {
-            if (const auto sign = figureSign(row, at)) {
-                return sign;
-            }
-        }
-        return std::nullopt;
-    };
-    // The file's type phrases give each row its direction where no amount is written with a sign;
-    // where the file writes signs, the rows whose phrase names a direction show which one is
-    // spending. A minus the file writes stands.
-    using Said = FileColumns::TypePhrases::Said;
-    const auto phrases =
-        typeWords ? std::optional<FileColumns::TypePhrases>(std::in_place, rows, typeWords->column)
-                  : std::nullopt;
-    const auto phraseOf = [&](const Row& row) {
-        return phrases && typeWords->column < row.size() ? phrases->of(row[typeWords->column])
-                                                         : Said{};
-    };
-    const FileSigns signs = countSigns(
-        rows, typeColumn, signAt, [&](std::size_t index) { return phraseOf(rows[index]).sign; },
-        mark);
-    const bool negatives = signs.negatives > 0;
-    const bool positives = signs.positives > 0;
-    // A column of one marker gives no direction to amounts that carry both signs; to amounts of
-    // one sign it gives theirs where its header names the markers. Where its header names neither
-    // them nor another thing (a card type, a cleared flag: no marker column), a row it marks
-    // otherwise than the file's count of signs is named.
-    const bool marked = signColumn && (signColumn->bothWays || !(negatives && positives));
-    const bool markerInDoubt = marked && !signColumn->bothWays && !signColumn->named;
-    const std::size_t markerColumn = marked ? signColumn->column : SIZE_MAX;
-    // No amount written with a sign, a named row's neither: a row whose phrase names no direction
-    // reads by the count of signs.
-    const bool phrasesDirect = phrases && !marked && !layout.creditColumn &&
-                               std::none_of(rows.begin(), rows.end(), [&](const Row& row) {
-                                   return writtenSign(cellAt(row, amountColumn)).has_value();
-                               });
-    const bool countedNegativeIsDebit =
-        phrasesDirect ? negatives || !positives : layout.creditColumn || signs.negativeIsDebit();
-    // The direction rule of a row of one amount column: the debit/credit marker the file writes on
-    // it; else its type phrase; else (no sign) the file's count of signs, which a marker in doubt
-    // must agree with.
-    struct Direction {
-        std::optional<TransactionSign> sign;
-        std::optional<TransactionSign> check{};
-        bool unsettled = false; // a type phrase the file does not settle
-    };
-    const auto directionOf = [&](const Row& row) -> Direction {
-        if (const auto marker = StatementAmount::markerSign(cellAt(row, markerColumn))) {
-            return markerInDoubt ? Direction{{}, marker} : Direction{marker};
-        }
-        if (const auto mark = markAfter(row[amountColumn])) {
-            return Direction{mark};
-        }
-        const Said said = phrasesDirect ? phraseOf(row) : Said{};
-        return Direction{said.sign, std::nullopt, said.unsettled};
-    };
-    // A result built by hand has no origins: its rows follow the header line by line.
-    const auto lineOf = [&](std::size_t index) {
-        return index < origins.size() ? origins[index].line : index + 2;
-    };
-    const auto leaveOut = [&](std::size_t index, StatementRowProblem problem) {
-        reading.leftOut.push_back({lineOf(index), problem});
-    };
+    const FileView file{rows,   origins, layout,  typeWords,  headerless, verdicts, namedSigns,
+                        alignment.fits, alignment.neededWidth, signColumn, balanced, mark,
+                        DateCache(makeDateFormatter(rows, layout.dateColumn))};
+    const Convention convention(file);
+    reading.transactions.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        const Row& row = rows[index];
-        const CSVRowOrigin origin = index < origins.size() ? origins[index] : CSVRowOrigin{};
-        if (verdicts[index].kind == Verdict::Kind::name) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
-        if (const auto problem =
-                shapeProblem(row, origin, alignment.fits[index], alignment.neededWidth)) {
-            leaveOut(index, *problem);
-            continue;
-        }
-        const std::optional<Instant> date = dateOf(row);
-        if (!date) {
-            leaveOut(index, StatementRowProblem::unreadableDate);
-            continue;
-        }
-        std::string description(textops::trimmed(row[*layout.descriptionColumn]));
-        const std::string_view amountText = textops::trimmed(row[amountColumn]);
-        auto type = writtenCell(row, typeColumn);
-        // A payment is a card's, no spending, only where the file is no account's.
-        if (isNonSpending(phrases && phrases->ofAccount() ? std::nullopt : type, description)) {
-            reading.notSpending.push_back(lineOf(index));
-            continue;
-        }
-        // Its amount alone is in doubt: no spending is none whichever it is.
-        if (verdicts[index].kind == Verdict::Kind::keep &&
-            ((index < twoWays.size() && twoWays[index]) ||
-             fillsDebitAndCredit(row, origin, layout))) {
-            leaveOut(index, StatementRowProblem::ambiguousAmount);
-            continue;
-        }
-        // A row that stops short of the credit column leaves that cell empty: its figure in the
-        // debit column is a debit however far the row reaches.
-        const auto credit =
-            layout.creditColumn ? std::optional(cellAt(row, *layout.creditColumn)) : std::nullopt;
-        if (isCode(amountText)) {
-            leaveOut(index, StatementRowProblem::unreadableAmount);
-            continue;
-        }
-        const Direction direction = directionOf(row);
-        const auto amount =
-            credit ? parseSplitAmount(amountText, *credit, mark)
-                   : parseSignedAmount(amountText, direction.sign, countedNegativeIsDebit, mark);
-        if (!amount) {
-            leaveOut(index, amountProblem(amountText, credit, mark));
-            continue;
-        }
-        // Where the markers give both directions, a row without one has none the file gives; nor
-        // has a header-less row that stops short of the markers (a closing balance's line).
-        if ((direction.check && amount->second != *direction.check) ||
-            (!direction.sign && markerColumn < SIZE_MAX &&
-             (signColumn->bothWays || (headerless && row.size() <= markerColumn)))) {
-            leaveOut(index, StatementRowProblem::unclearDirection);
-            continue;
-        }
-        if (direction.unsettled) {
-            leaveOut(index, StatementRowProblem::unclearType);
-            continue;
-        }
-        if (isAmountTooLarge(amount->first)) {
-            leaveOut(index, StatementRowProblem::tooLargeAmount);
-            continue;
-        }
-        reading.transactions.push_back(CSVTransaction{
-            ParsedTransaction{*date, std::move(description), amount->first, amount->second},
-            writtenCell(row, layout.categoryColumn), std::move(type),
-            writtenCell(row, purchaserColumn)});
+        readRow(file, convention, index, twoWays, purchaserColumn, reading);
     }
     return reading;
 }

@@ -146,31 +146,6 @@ public:
                      DecimalMark mark = DecimalMark::period);
 
 private:
-    // The signs a file writes its amounts with, counted once by the amount cell each row shows
-    // (none for a row that casts no vote).
-    struct FileSigns {
-        std::size_t negatives = 0;
-        std::size_t positives = 0;
-        // Whether the first payment, credit or return of the Type column is positive: the
-        // direction of money received.
-        std::optional<bool> paymentPositive;
-        // The rows whose type phrase names a direction, for negative debits or against.
-        std::size_t phrasedFor = 0;
-        std::size_t phrasedAgainst = 0;
-
-        // The phrases where they agree, a card's payment, the count.
-        [[nodiscard]] bool negativeIsDebit() const {
-            return (phrasedFor > 0) != (phrasedAgainst > 0)
-                       ? phrasedFor > 0
-                       : paymentPositive.value_or(negatives >= positives);
-        }
-    };
-    using AmountOf = std::function<std::optional<std::string_view>(std::size_t)>;
-    using PhraseOf = std::function<std::optional<TransactionSign>(std::size_t)>;
-    [[nodiscard]] static FileSigns countSigns(const std::vector<Row>& rows,
-                                              std::optional<std::size_t> typeColumn,
-                                              const AmountOf& amountOf, const PhraseOf& phraseOf,
-                                              DecimalMark mark);
     // The columns of a file without a header, found on its values whole; none when its first
     // rows leave them in doubt. Whether they read its first row as a transaction.
     struct ValueLayout {

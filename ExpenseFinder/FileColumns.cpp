@@ -1,6 +1,7 @@
 #include "ExpenseFinder/FileColumns.h"
 
 #include "ExpenseFinder/CsvRowShape.h"
+#include "ExpenseFinder/RunningBalance.h"
 #include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/TextOps.h"
 
@@ -237,93 +238,160 @@ std::vector<std::string> phraseWords(std::string_view phrase) {
     return words;
 }
 
-// The channel a bank's money came or went by ("Check Deposit", "ATM Withdrawal").
+// The channel money came or went by ("Check Deposit", "ATM Withdrawal", "Convenience Check").
 bool channelWord(std::string_view word) {
     return isOneOf(
         word, {"atm", "pos", "cash", "cpt", "check", "cheque", "chk", "chq", "debit card", "deb"});
 }
 
-// Money out of a bank account and into it in words only its file writes, with the codes of its
-// downloads ("SRVCHG", "DIRECTDEP") and of British banks ("DD", "FPO"; "BGC", "FPI").
-bool banksOutWord(std::string_view word) {
-    return isOneOf(word, {"withdrawal", "withdrawals", "withdraw", "srvchg", "directdebit", "dd",
-                          "so", "fpo"});
+// Words that say which way money went whoever's file it is, with the codes of a bank's downloads
+// ("SRVCHG", "DIRECTDEP") and of British banks ("DD", "FPO"; "BGC", "FPI").
+bool outWord(std::string_view word) {
+    return isOneOf(word,
+                   {"sale",        "sales",    "purchase",    "purchases", "expense", "expenses",
+                    "outflow",     "outflows", "outgoing",    "debit",     "dr",      "withdrawal",
+                    "withdrawals", "withdraw", "directdebit", "dd",        "so",      "fpo",
+                    "advance",     "fee",      "fees",        "charge",    "charges", "srvchg"});
 }
-bool banksInWord(std::string_view word) {
-    return isOneOf(word, {"deposit", "deposits", "dep", "directdep", "bgc", "fpi", "dividend",
-                          "dividends", "div"});
+bool feeWord(std::string_view word) {
+    return isOneOf(word, {"fee", "fees", "charge", "charges", "srvchg"});
+}
+bool inWord(std::string_view word) {
+    return isOneOf(word, {"credit",   "cr",       "income",   "inflow",    "inflows", "incoming",
+                          "received", "earned",   "deposit",  "deposits",  "dep",     "directdep",
+                          "bgc",      "fpi",      "dividend", "dividends", "div",     "reward",
+                          "rewards",  "cashback", "payroll",  "salary"});
+}
+bool undoWord(std::string_view word) {
+    return isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
+                          "reversal", "reversed", "rebate", "chargeback"});
 }
 
-// Words only a bank account's file writes: its channels, deposits, withdrawals, loans and bills.
-bool banksWord(std::string_view word) {
-    return channelWord(word) || banksOutWord(word) || banksInWord(word) ||
-           isOneOf(word, {"ach", "wire", "bill", "billpay", "loan", "mortgage", "repeatpmt"});
+bool hasWord(const std::vector<std::string>& words, std::initializer_list<std::string_view> list) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return isOneOf(word, list); });
+}
+
+// Whose file a phrase marks: words only an account's file writes (its deposits, bills, loans, its
+// debit card and point of sale, the codes of its downloads and of British banks), or only a
+// card's (its sales and returns, cash advances, rewards, annual fees and finance charges). Cash,
+// ATM, checks, ACH, transfers, fees, interest and payments appear on both.
+enum class Marks { neither, account, card };
+Marks marksOf(const std::vector<std::string>& words) {
+    if (hasWord(words,
+                {"deposit",  "deposits",   "dep",       "directdep",   "dividend", "dividends",
+                 "pos",      "debit card", "dd",        "directdebit", "so",       "bgc",
+                 "fpi",      "fpo",        "srvchg",    "bill",        "billpay",  "loan",
+                 "mortgage", "wire",       "repeatpmt", "overdraft"})) {
+        return Marks::account;
+    }
+    return hasWord(words, {"sale", "sales", "return", "returns", "advance", "reward", "rewards",
+                           "cashback", "annual", "membership", "finance"})
+               ? Marks::card
+               : Marks::neither;
 }
 
 } // namespace
 
-FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t column) {
-    bool bank = false;
-    bool card = false;
-    bool bankish = false; // "DEBIT", "CREDIT", "INT": a bank's words where no card's stand beside
+FileColumns::TypePhrases::Whose FileColumns::TypePhrases::whoseFile(std::span<const Row> rows,
+                                                                    std::size_t column) {
+    // Each phrase weighs once, however many rows write it: a hundred purchases weigh no more than
+    // one deposit. "DEBIT", "CREDIT" and "INT" alone are an account's where nothing marks a card.
+    std::vector<std::string> seen;
+    std::size_t account = 0;
+    std::size_t card = 0;
+    bool bankish = false;
     for (const Row& row : rows) {
-        if (column >= row.size()) {
+        const std::string_view written =
+            column < row.size() ? textops::trimmed(row[column]) : std::string_view();
+        std::string phrase = textops::lowercased(written);
+        if (phrase.empty() || std::find(seen.begin(), seen.end(), phrase) != seen.end()) {
             continue;
         }
-        for (const std::string& word : phraseWords(row[column])) {
-            bank = bank || banksWord(word);
-            card = card ||
-                   isOneOf(word, {"sale", "sales", "purchase", "purchases", "return", "returns"});
-            bankish = bankish || isOneOf(word, {"debit", "credit", "int"});
-        }
+        seen.push_back(std::move(phrase));
+        const std::vector<std::string> words = phraseWords(written);
+        const Marks marks = marksOf(words);
+        account += marks == Marks::account ? 1 : 0;
+        card += marks == Marks::card ? 1 : 0;
+        bankish = bankish || (words.size() == 1 && isOneOf(words[0], {"debit", "credit", "int"}));
     }
-    m_whose = bank || (bankish && !card) ? Whose::bank : card ? Whose::card : Whose::unknown;
+    return account > card         ? Whose::account
+           : card > account       ? Whose::card
+           : bankish && card == 0 ? Whose::account
+                                  : Whose::unknown;
 }
 
+FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t column)
+    : m_whose(whoseFile(rows, column)) {}
+
 FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phrase) const {
-    // What happened decides over the channel it came by ("Check Deposit", "ATM Withdrawal"), and
-    // undoing it over what it undoes ("Fee Reversal", "Debit Card Return").
+    // A phrase is read with all its words: what happened decides over the channel it came by
+    // ("Check Deposit"), a word that names the other side over a payment or a transfer ("Zelle
+    // Payment From", "Transfer to SAV"), and undoing over what it undoes ("Fee Reversal",
+    // "Returned Item": a deposit sent back), but for a fee charged for it ("Returned Item Fee").
+    const std::vector<std::string> words = phraseWords(phrase);
+    std::optional<std::size_t> undone;
+    std::optional<std::size_t> fee;
+    std::optional<std::size_t> credited;
     bool out = false;
     bool in = false;
-    bool channel = false;
-    bool payment = false;
-    bool interest = false;
-    for (const std::string& word : phraseWords(phrase)) {
-        if (isOneOf(word, {"transfer", "xfer", "tfr"})) {
-            return {}; // a transfer goes either way
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        undone = undoWord(words[at]) ? std::optional(at) : undone;
+        fee = feeWord(words[at]) ? std::optional(at) : fee;
+        credited = inWord(words[at]) ? std::optional(at) : credited;
+        out = out || outWord(words[at]);
+        in = in || inWord(words[at]);
+    }
+    if (undone && !(fee && *fee > *undone)) {
+        const Said what = hasWord(words, {"item", "items"}) ? Said{TransactionSign::credit}
+                                                            : happened(words, out, in);
+        if (what.unsettled) {
+            return what;
         }
-        if (isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
-                           "reversal", "reversed", "rebate", "chargeback"})) {
-            return {TransactionSign::credit};
-        }
-        out = out || banksOutWord(word) ||
-              isOneOf(word,
-                      {"sale", "sales", "purchase", "purchases", "fee", "fees", "charge", "charges",
-                       "expense", "expenses", "outflow", "outflows", "outgoing", "debit", "dr"});
-        in = in || banksInWord(word) ||
-             isOneOf(word, {"credit", "cr", "income", "inflow", "inflows", "incoming", "received",
-                            "earned"});
-        channel = channel || channelWord(word);
-        payment = payment ||
-                  isOneOf(word, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"});
-        interest = interest || isOneOf(word, {"interest", "int"});
+        return {what.sign == TransactionSign::credit ? TransactionSign::debit
+                                                     : TransactionSign::credit};
     }
-    if (out != in) {
-        return {out ? TransactionSign::debit : TransactionSign::credit};
+    // A fee for something received is a fee ("Incoming Wire Fee"), a credit of a fee is a credit
+    // ("Courtesy Fee Credit").
+    if (out && in && fee && credited) {
+        return {*fee > *credited ? TransactionSign::debit : TransactionSign::credit};
     }
-    if (out) {
-        return {std::nullopt, true};
+    const bool to = hasWord(words, {"to", "out", "sent"});
+    const bool from = hasWord(words, {"from", "in"});
+    if (!out && !in && to != from) {
+        return {to ? TransactionSign::debit : TransactionSign::credit};
     }
-    // A payment is money paid out from an account and money received on a card; interest is
-    // earned on an account and charged on a card.
-    if (payment || interest) {
-        const bool paidOut = payment ? m_whose == Whose::bank : m_whose == Whose::card;
+    return to && from && !out && !in ? Said{} : happened(words, out, in);
+}
+
+FileColumns::TypePhrases::Said
+FileColumns::TypePhrases::happened(const std::vector<std::string>& words, bool out, bool in) const {
+    if (out || in) {
+        return out && in ? Said{std::nullopt, true}
+                         : Said{out ? TransactionSign::debit : TransactionSign::credit};
+    }
+    // A loan's and a mortgage's payments go out. Interest is earned on an account and charged on
+    // a card, and a payment is money paid out of an account and money received on a card: whose
+    // file it is decides them.
+    if (hasWord(words, {"loan", "mortgage"})) {
+        return {TransactionSign::debit};
+    }
+    const bool interest = hasWord(words, {"interest", "int"});
+    if (interest ||
+        hasWord(words, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"})) {
         if (m_whose == Whose::unknown) {
-            return {std::nullopt, true};
+            return {std::nullopt, true, true};
         }
-        return {paidOut ? TransactionSign::debit : TransactionSign::credit};
+        const bool paidOut = interest ? m_whose == Whose::card : m_whose == Whose::account;
+        return {paidOut ? TransactionSign::debit : TransactionSign::credit, false, true};
     }
-    return channel ? Said{TransactionSign::debit} : Said{};
+    // A card's balance transfer is a charge; any other transfer goes either way.
+    if (hasWord(words, {"transfer", "xfer", "tfr"})) {
+        return hasWord(words, {"balance"}) ? Said{TransactionSign::debit} : Said{};
+    }
+    return std::any_of(words.begin(), words.end(), channelWord)
+               ? Said{TransactionSign::debit, false, true}
+               : Said{};
 }
 
 std::optional<FileColumns::TypeColumn> FileColumns::typeColumn(const Row& header) {
@@ -402,7 +470,14 @@ bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column
 
 FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<const Row> rows,
                                                  Layout layout) {
-    const auto balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
+    // A line that holds a figure (the first line of a file without a header) names no column.
+    const bool names = std::none_of(header.begin(), header.end(), [](const std::string& cell) {
+        return StatementAmount::read(textops::trimmed(cell)).has_value();
+    });
+    std::optional<std::size_t> balance;
+    if (names) {
+        balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
+    }
     if (balance && layout.creditColumn == balance) {
         layout.creditColumn.reset();
     }
@@ -434,7 +509,7 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         standing.push_back(&rows[index]);
     }
     if (!identifiers && taken != balance && !everyCell(standing, taken, isZero)) {
-        return layout;
+        return balanceUnnamed(header, rows, layout);
     }
     // The amount is the other column of sums of money, no piece of a grouped figure: beside
     // identifiers the first one, beside the balance or zeros the one alone, or the first of several
@@ -462,6 +537,57 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         found = found.value_or(column);
     }
     layout.amountColumn = found;
+    return layout;
+}
+
+FileColumns::Layout FileColumns::balanceUnnamed(const Row& header, std::span<const Row> rows,
+                                                Layout layout) {
+    const std::size_t taken = *layout.amountColumn;
+    std::size_t width = 0;
+    for (const Row& row : rows) {
+        width = std::max(width, row.size());
+    }
+    const auto other = [&](std::size_t column) {
+        return column != taken && column != layout.dateColumn &&
+               column != layout.descriptionColumn && column != layout.creditColumn;
+    };
+    for (std::size_t first = 0; first < width; ++first) {
+        if (!other(first)) {
+            continue;
+        }
+        if (RunningBalance::steps(rows, taken, {first}) &&
+            !RunningBalance::steps(rows, first, {taken})) {
+            layout.amountColumn = first;
+            return layout;
+        }
+        for (std::size_t second = first + 1; second < width; ++second) {
+            const bool oneFilled = std::none_of(rows.begin(), rows.end(), [&](const Row& row) {
+                const auto value = [&](std::size_t column) {
+                    const auto read = StatementAmount::read(cellAt(row, column));
+                    return read && !read->isZero();
+                };
+                return value(first) && value(second);
+            });
+            if (!other(second) || !oneFilled ||
+                !RunningBalance::steps(rows, taken, {first, second})) {
+                continue;
+            }
+            // Which of the two is money out only their names tell; where neither does, the user
+            // chooses.
+            const auto heading = [&](std::size_t column) {
+                return column < header.size() ? headingOf(header[column]) : Heading::unnamed;
+            };
+            const bool firstOut =
+                heading(first) == Heading::debits || heading(second) == Heading::credits;
+            const bool secondOut =
+                heading(second) == Heading::debits || heading(first) == Heading::credits;
+            layout.amountColumn =
+                firstOut != secondOut ? std::optional(firstOut ? first : second) : std::nullopt;
+            layout.creditColumn =
+                firstOut != secondOut ? std::optional(firstOut ? second : first) : std::nullopt;
+            return layout;
+        }
+    }
     return layout;
 }
 

@@ -48,25 +48,34 @@ public:
     };
 
     // What a bank's, a card's or a budget's type phrases ("Sale", "Bill Payment", "Check Deposit",
-    // "INT", "Expense") say of each row's direction where no amount of the file carries a sign.
-    // Whose file it is, an account's or a card's, is read from all its phrases: a "Payment" is
-    // money paid out of an account and money received on a card.
+    // "INT", "Expense", "Zelle Payment From") say of each row's direction.
     class TypePhrases {
     public:
         // No sign for a phrase that names no direction ("Transfer", "Adjustment"), read by the
         // count of the file's signs, or one whose direction the file cannot settle (`unsettled`).
+        // `weak`: a direction only the channel or whose file it is gives (a payment, interest, an
+        // ATM), which a sign the file writes may overrule.
         struct Said {
             std::optional<TransactionSign> sign;
             bool unsettled = false;
+            bool weak = false;
         };
+        // Whose file it is, an account's or a card's, weighed over all its phrases: a payment is
+        // money paid out of an account and money received on a card, interest earned on an
+        // account and charged on a card. Where the phrases cannot settle it, neither acts.
+        enum class Whose { unknown, account, card };
+        [[nodiscard]] static Whose whoseFile(std::span<const Row> rows, std::size_t column);
 
         TypePhrases(std::span<const Row> rows, std::size_t column);
+        // Phrases read without a file's own (a description): nothing depends on whose it is.
+        TypePhrases() = default;
         [[nodiscard]] Said of(std::string_view phrase) const;
-        // Whether the phrases are an account's, not a card's.
-        [[nodiscard]] bool ofAccount() const { return m_whose == Whose::bank; }
+        [[nodiscard]] bool ofAccount() const { return m_whose == Whose::account; }
 
     private:
-        enum class Whose { unknown, bank, card };
+        // The direction of what happened, by the words that name it, else by whose file it is,
+        // else by the channel.
+        [[nodiscard]] Said happened(const std::vector<std::string>& words, bool out, bool in) const;
         Whose m_whose = Whose::unknown;
     };
 
@@ -121,6 +130,12 @@ private:
     // amount is then the column of sums of money beside them, or none is known.
     [[nodiscard]] static Layout amountAsWritten(const Row& header, std::span<const Row> rows,
                                                 Layout layout);
+    // The layout with no amount in a running balance under a name on no list ("Running Total"):
+    // where the amount taken steps by another column's figures, and that column by none of its,
+    // that is the amount; where it steps by two columns of which each row fills one, they are the
+    // debit and the credit as their names tell, or the user chooses.
+    [[nodiscard]] static Layout balanceUnnamed(const Row& header, std::span<const Row> rows,
+                                               Layout layout);
 };
 
 } // namespace tallyfern

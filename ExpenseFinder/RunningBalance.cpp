@@ -1164,6 +1164,66 @@ RunningBalance::Fit RunningBalance::fit(const std::vector<Row>& rows,
     return fit;
 }
 
+std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
+                                                      std::size_t balance,
+                                                      const std::vector<std::size_t>& figures,
+                                                      DecimalMark mark) {
+    const auto read = [&](const Row& row, std::size_t column) -> std::optional<Decimal> {
+        return column < row.size() ? StatementAmount::read(textops::trimmed(row[column]), mark)
+                                   : std::nullopt;
+    };
+    std::vector<std::optional<Decimal>> balances;
+    std::vector<Decimal> amounts; // zero where the row fills none
+    balances.reserve(rows.size());
+    amounts.reserve(rows.size());
+    // A file lists its rows oldest first (the balance steps by the later row's figure) or newest
+    // first (by the earlier row's).
+    std::size_t checked = 0;
+    std::array<std::size_t, 2> stepped{}; // by the later row, by the earlier
+    // A balance that steps does so among the first rows.
+    constexpr std::size_t kFirstRows = 32;
+    for (const Row& row : rows) {
+        balances.push_back(read(row, balance));
+        amounts.emplace_back();
+        for (const std::size_t column : figures) {
+            if (const auto value = read(row, column); value && !value->isZero()) {
+                amounts.back() = value->abs();
+                break;
+            }
+        }
+        const std::size_t at = balances.size() - 1;
+        if (at == kFirstRows && std::max(stepped[0], stepped[1]) == 0) {
+            return std::nullopt;
+        }
+        if (at == 0 || !balances[at] || !balances[at - 1]) {
+            continue;
+        }
+        ++checked;
+        const Decimal step = (*balances[at] - *balances[at - 1]).abs();
+        stepped[0] += !amounts[at].isZero() && step == amounts[at] ? 1 : 0;
+        stepped[1] += !amounts[at - 1].isZero() && step == amounts[at - 1] ? 1 : 0;
+    }
+    const bool byLater = stepped[0] >= stepped[1];
+    const std::size_t most = std::max(stepped[0], stepped[1]);
+    if (most < 2 || 2 * most <= checked) {
+        return std::nullopt;
+    }
+    std::vector<int> steps(rows.size());
+    for (std::size_t at = 1; at < rows.size(); ++at) {
+        if (!balances[at] || !balances[at - 1]) {
+            continue;
+        }
+        // The row the step belongs to, and the step in time.
+        const std::size_t row = byLater ? at : at - 1;
+        const Decimal step =
+            byLater ? *balances[at] - *balances[at - 1] : *balances[at - 1] - *balances[at];
+        if (!amounts[row].isZero() && step.abs() == amounts[row]) {
+            steps[row] = step.sign();
+        }
+    }
+    return steps;
+}
+
 std::vector<RunningBalance::Verdict> RunningBalance::judge(const std::vector<Row>& rows,
                                                            const QuotedFields& quotedFields,
                                                            const std::vector<Decided>& decided,

@@ -20,10 +20,12 @@
 // decision does not, unless the balance speaks against it or the reading leaves a figure cut after
 // its first pieces.
 
+#include "ExpenseFinder/StatementAmount.h"
 #include "Platform/Decimal.h"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,16 @@ public:
     };
     [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);
+
+    // How the balance in column `balance` steps by the figures beside it, row by row: +1 where it
+    // rose by the row's figure (the first of `figures` the row fills) from the row before it in
+    // time, -1 where it fell by it, 0 where nothing shows (the first row, a balance or a figure
+    // left off, a step by another sum). It tells which rows go the same way, never which way is
+    // spending. Nothing where it steps so between too few neighbouring rows that show one: fewer
+    // than two, or not most of them, or none among the first.
+    [[nodiscard]] static std::optional<std::vector<int>>
+    steps(std::span<const Row> rows, std::size_t balance, const std::vector<std::size_t>& figures,
+          DecimalMark mark = DecimalMark::period);
 };
 
 } // namespace tallyfern

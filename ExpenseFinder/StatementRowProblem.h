@@ -26,6 +26,9 @@ enum class StatementRowProblem : std::uint8_t {
                       // names nothing, gives otherwise than the file's count of signs
     unclearType,      // a type phrase whose direction the file does not settle ("Payment" where
                       // nothing tells an account's file from a card's)
+    typeAgainstSign,  // a type phrase that names the other direction than the amount's sign
+    unclearSides,     // a running balance that parts the rows into two groups as large as each
+                      // other, where nothing says which of them is spending
 };
 
 // One row left out: the line it starts on (the text's first line is 1) and why.

@@ -158,13 +158,12 @@ TEST(CSVImporterTransactions, DecidesTheSignConventionPerFile) {
          "2024-01-02,D,4\n",
          {{"1", debit}, {"2", debit}, {"3", credit}, {"4", credit}}},
         {"a positive payment row means negatives are debits, whatever the counts",
-         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,1.00\n2024-01-03,B SHOP,Sale,2.00\n"
-         "2024-01-04,THANK YOU,Payment,500.00\n2024-01-05,C SHOP,Sale,-4.00\n",
+         "Date,Description,Type,Amount\n2024-01-02,A SHOP,,1.00\n2024-01-03,B SHOP,,2.00\n"
+         "2024-01-04,THANK YOU,Payment,500.00\n2024-01-05,C SHOP,,-4.00\n",
          {{"1", credit}, {"2", credit}, {"4", debit}}},
         {"a negative return row means positives are debits",
-         "Date,Description,Type,Amount\n2024-01-02,A SHOP,Sale,-1.00\n2024-01-03,B "
-         "SHOP,Sale,-2.00\n"
-         "2024-01-04,REFUND,Return,-500.00\n2024-01-05,C SHOP,Sale,4.00\n",
+         "Date,Description,Type,Amount\n2024-01-02,A SHOP,,-1.00\n2024-01-03,B SHOP,,-2.00\n"
+         "2024-01-04,REFUND,Return,-500.00\n2024-01-05,C SHOP,,4.00\n",
          {{"1", credit}, {"2", credit}, {"500", credit}, {"4", debit}}},
         {"zero is a credit of zero",
          "Date,Description,Amount\n2024-01-02,A SHOP,0.00\n2024-01-03,B SHOP,-1.00\n",

@@ -281,6 +281,11 @@ TEST(CSVImporterBalance, AColumnOfDebitCreditMarkersComesBeforeTheBalance) {
         return "named: " + std::to_string(static_cast<int>(problem));
     };
     const Case kCases[] = {
+        // A first line that holds a figure names no column, whatever its words.
+        {"an opening balance's line above rows with their markers",
+         {"12/31/23,OPENING BALANCE,6074.16", "01/01/2024,269.05,R0 HARDWARE,D,5805.11",
+          "01/02/2024,1500.00,PAYROLL,C,7305.11", "01/03/2024,45.10,COFFEE,D,7260.01"},
+         {"R0 HARDWARE -269.05", "PAYROLL +1500", "COFFEE -45.1"}},
         {"amounts first, whole amounts",
          {"03/01/2024,694.57,CINEMA,DR,1598.83", "03/02/2024,532,INTEREST,CR,2130.83",
           "03/03/2024,12,TV,DR,2118.83", "03/04/2024,40,GROCERY MART,DR,2078.83"},
@@ -567,6 +572,104 @@ TEST(CSVImporterBalance, TheSignsNotTheBalanceSayWhichWayIsSpending) {
           "01/03/2024,SALARY,-100.00,500.00", "01/04/2024,REFUND,-2.00,320.00",
           "01/05/2024,RETURN,-1.00,320.00"},
          {"COFFEE +4.5", "SALARY -100", "REFUND -2", "RETURN -1"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(readLines(linesOf(c.lines)), c.read);
+    }
+}
+
+// Over amounts written without a sign, a running balance that steps by them says which rows go the
+// same way: the rows whose type phrases name a direction say which way spending steps, or, without
+// them, the larger group does, as the count of signs reads every bare amount as spending. A row
+// then reads by its own step, whatever its phrase or the count says; where nothing tells the two
+// groups apart, a row only the count would read is named. With signed amounts, the phrases show
+// the file's convention by their weight, and a phrase that names the other way than its sign is
+// named.
+TEST(CSVImporterBalance, ARunningBalanceSaysWhichRowsGoTheSameWay) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<std::string> read;
+    };
+    const std::string sides =
+        "named: " + std::to_string(static_cast<int>(StatementRowProblem::unclearSides));
+    const std::string against =
+        "named: " + std::to_string(static_cast<int>(StatementRowProblem::typeAgainstSign));
+    const Case kCases[] = {
+        // The rows that step the balance down are as many as those that step it up; the first
+        // row shows no step, and the descriptions' words settle it.
+        {"an account, no type column, the payroll and a refund among purchases",
+         {"Date,Description,Amount,Balance", "06/03/2024,GROCERY MART,54.20,945.80",
+          "06/05/2024,PAYROLL ACME,2500.00,3445.80", "06/06/2024,COFFEE SHOP,4.50,3441.30",
+          "06/07/2024,FUEL STOP,40.00,3401.30", "06/09/2024,REFUND SHOE STORE,12.00,3413.30"},
+         {"GROCERY MART -54.2", "PAYROLL ACME +2500", "COFFEE SHOP -4.5", "FUEL STOP -40",
+          "REFUND SHOE STORE +12"}},
+        {"an account, no type column, more purchases than deposits, newest first",
+         {"Date,Description,Amount,Balance", "06/10/2024,BOOK NOOK,10.00,3403.30",
+          "06/09/2024,TRANSFER,12.00,3413.30", "06/07/2024,FUEL STOP,40.00,3401.30",
+          "06/06/2024,COFFEE SHOP,4.50,3441.30", "06/05/2024,ACME,2500.00,3445.80",
+          "06/03/2024,GROCERY MART,54.20,945.80"},
+         {"BOOK NOOK -10", "TRANSFER +12", "FUEL STOP -40", "COFFEE SHOP -4.5", "ACME +2500",
+          "GROCERY MART -54.2"}},
+        // What a card owes rises with its purchases.
+        {"a card's balance owed, its payment written bare",
+         {"Date,Description,Amount,Running Balance", "03/01/2024,GROCERY MART,54.20,554.20",
+          "03/02/2024,FUEL STOP,40.00,594.20", "03/03/2024,PAYMENT THANK YOU,500.00,94.20",
+          "03/04/2024,COFFEE SHOP,4.50,98.70", "03/05/2024,BOOK NOOK,23.40,122.10"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "PAYMENT THANK YOU +500", "COFFEE SHOP -4.5",
+          "BOOK NOOK -23.4"}},
+        {"a balance under a name on no list",
+         {"Date,Description,Amount,Total", "03/01/2024,GROCERY MART,54.20,945.80",
+          "03/02/2024,FUEL STOP,40.00,905.80", "03/03/2024,SALARY,2000.00,2905.80",
+          "03/04/2024,COFFEE SHOP,4.50,2901.30"},
+         {"GROCERY MART -54.2", "FUEL STOP -40", "SALARY +2000", "COFFEE SHOP -4.5"}},
+        {"the groups even, nothing in the file tells them apart",
+         {"Date,Description,Amount,Balance", "06/03/2024,ACME,54.20,945.80",
+          "06/05/2024,ACME,2500.00,3445.80", "06/06/2024,ACME,4.50,3441.30",
+          "06/07/2024,ACME,40.00,3401.30", "06/09/2024,ACME,12.00,3413.30"},
+         {sides, sides, sides, sides, sides}},
+        {"interest paid in, beside a point of sale and an ATM",
+         {"Posted Date,Type,Check Number,Description,Amount,Balance",
+          "6/03/2024,POS Purchase,,GROCERY MART,54.20,945.80",
+          "6/04/2024,Interest Payment,,INTEREST PAYMENT,1.25,947.05",
+          "6/05/2024,ATM Withdrawal,,ATM MAIN ST,40.00,907.05"},
+         {"GROCERY MART -54.2", "INTEREST PAYMENT +1.25", "ATM MAIN ST -40"}},
+        // A payment's direction the phrase cannot give, a returned item's the balance confirms.
+        {"a British account's faster payments and a returned item",
+         {"Date,Type,Description,Amount,Balance", "02/05/2024,DEB,TESCO STORES,54.20,1945.80",
+          "03/05/2024,Faster Payment,SALARY ACME LTD,2100.00,4045.80",
+          "04/05/2024,Faster Payment,RENT,900.00,3145.80",
+          "05/05/2024,Returned Item,CHEQUE 104,75.00,3070.80",
+          "06/05/2024,DD,COUNCIL TAX,145.00,2925.80"},
+         {"TESCO STORES -54.2", "SALARY ACME LTD +2100", "RENT -900", "CHEQUE 104 -75",
+          "COUNCIL TAX -145"}},
+        // The phrases say which way spending steps, though money in outnumbers it.
+        {"more deposits than purchases, a type column",
+         {"Date,Transaction Type,Description,Amount,Balance",
+          "06/01/2024,Direct Deposit,PAYROLL,1200.00,2200.00",
+          "06/02/2024,Mobile Deposit,CHECK 2041,300.00,2500.00",
+          "06/03/2024,Transfer,FROM SAVINGS,100.00,2600.00",
+          "06/04/2024,Debit Card Purchase,GROCERY MART,54.20,2545.80",
+          "06/05/2024,Deposit,CASH,20.00,2565.80"},
+         {"PAYROLL +1200", "CHECK 2041 +300", "FROM SAVINGS +100", "GROCERY MART -54.2",
+          "CASH +20"}},
+        // Signed amounts: the phrases' weight shows the convention; one that names the other
+        // way than its sign is named.
+        {"interest paid among signed phrases",
+         {"Date,Description,Amount,Transaction Type,Balance",
+          "06/01/2024,GROCERY MART,-54.20,Debit Card Purchase,945.80",
+          "06/02/2024,INTEREST,1.25,Interest Payment,947.05",
+          "06/03/2024,PAYROLL,2500.00,Direct Deposit,3447.05",
+          "06/04/2024,FROM SAVINGS,40.00,ACH Credit,3487.05",
+          "06/05/2024,FUEL STOP,-30.00,POS Purchase,3457.05"},
+         {"GROCERY MART -54.2", "INTEREST +1.25", "PAYROLL +2500", "FROM SAVINGS +40",
+          "FUEL STOP -30"}},
+        {"a sale written with the sign of money in",
+         {"Date,Description,Type,Amount", "01/02/2024,A SHOP,Sale,-1.00",
+          "01/03/2024,B SHOP,Sale,2.00", "01/04/2024,C SHOP,Sale,-4.00",
+          "01/05/2024,REFUND,Return,5.00"},
+         {"A SHOP -1", against, "C SHOP -4", "REFUND +5"}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);

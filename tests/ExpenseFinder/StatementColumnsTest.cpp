@@ -239,6 +239,21 @@ TEST(StatementColumns, AMinusTheFileWritesStands) {
           "06/03/2024,GROCERY,$54.20 DR", "06/04/2024,FUEL,(USD 40.00)",
           "06/05/2024,REFUND,12.00 CR"},
          {"PAYROLL +2500", "COFFEE -7.75", "GROCERY -54.2", "FUEL -40", "REFUND +12"}},
+        // Every amount with a minus: what a phrase names coming back is money in, a card's
+        // payment under "Type" no spending.
+        {"a card's every amount with a minus under Type",
+         {"Transaction Date,Description,Type,Amount", "01/02/2024,GROCERY MART,Sale,-54.20",
+          "01/03/2024,COFFEE SHOP,Sale,-4.50", "01/04/2024,PAYMENT - THANK YOU,Payment,-500.00",
+          "01/05/2024,RETURN BOOK NOOK,Return,-23.40", "01/06/2024,FUEL STOP,Sale,-40.00"},
+         {"GROCERY MART -54.2", "COFFEE SHOP -4.5", "not spending", "RETURN BOOK NOOK +23.4",
+          "FUEL STOP -40"}},
+        {"a card's every amount with a minus under Transaction Type",
+         {"Transaction Date,Description,Transaction Type,Amount",
+          "01/02/2024,GROCERY MART,Sale,-54.20", "01/03/2024,COFFEE SHOP,Sale,-4.50",
+          "01/04/2024,PAYMENT - THANK YOU,Payment,-500.00",
+          "01/05/2024,RETURN BOOK NOOK,Return,-23.40", "01/06/2024,FUEL STOP,Sale,-40.00"},
+         {"GROCERY MART -54.2", "COFFEE SHOP -4.5", "PAYMENT - THANK YOU +500",
+          "RETURN BOOK NOOK +23.4", "FUEL STOP -40"}},
         // A card's own marks: a credit marked CR among purchases written bare.
         {"a card's credits marked CR",
          {"Date,Description,Amount", "06/01/2024,GROCERY,54.20", "06/02/2024,PAYMENT,500.00 CR",
@@ -302,6 +317,88 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
         {"a payment whose file says nothing more",
          typed("Transaction Type", {"Online Payment", "Fee", "Transfer"}),
          {unsettled, "ROW 1 -2", "ROW 2 -3"}},
+        // A word that names the other side, what was undone and what was charged for it are read
+        // together.
+        {"an account's phrases read with all their words",
+         typed("Transaction Type", {"POS Purchase",
+                                    "Returned Item Fee",
+                                    "Returned Item",
+                                    "Zelle Payment From",
+                                    "Zelle Payment To",
+                                    "Interest Payment",
+                                    "Savings Interest Payment",
+                                    "Interest Pmt",
+                                    "Dividend Payment",
+                                    "Loan Interest Payment",
+                                    "Mortgage Payment",
+                                    "Transfer In",
+                                    "Wire Transfer In",
+                                    "Online Transfer from SAV",
+                                    "Transfer Out",
+                                    "Transfer to SAV",
+                                    "Payment Received",
+                                    "Incoming Wire Fee",
+                                    "Overdraft Fee Refund",
+                                    "Transfer from CHK to SAV"}),
+         {"ROW 0 -1",   "ROW 1 -2",   "ROW 2 -3",   "ROW 3 +4",   "ROW 4 -5",
+          "ROW 5 +6",   "ROW 6 +7",   "ROW 7 +8",   "ROW 8 +9",   "ROW 9 -10",
+          "ROW 10 -11", "ROW 11 +12", "ROW 12 +13", "ROW 13 +14", "ROW 14 -15",
+          "ROW 15 -16", "ROW 16 +17", "ROW 17 -18", "ROW 18 +19", "ROW 19 -20"}},
+        // Cash advances, ATM withdrawals, checks and transfers are a card's too.
+        {"a card issuer's types",
+         typed("Transaction Type",
+               {"Sale", "Payment", "Return", "Cash Advance", "Cash Back Reward", "Balance Transfer",
+                "Convenience Check", "Interest Charge", "Annual Fee", "Late Fee", "Chargeback",
+                "Dispute Credit", "ATM Withdrawal", "Rewards Redemption"}),
+         {"ROW 0 -1", "ROW 1 +2", "ROW 2 +3", "ROW 3 -4", "ROW 4 +5", "ROW 5 -6", "ROW 6 -7",
+          "ROW 7 -8", "ROW 8 -9", "ROW 9 -10", "ROW 10 +11", "ROW 11 +12", "ROW 12 -13",
+          "ROW 13 +14"}},
+    });
+}
+
+// A card issuer writes cash advances, rewards, checks and ATM withdrawals among its types: whose
+// file it is is weighed over all its phrases, and none of those makes a card's file an account's.
+// Its payment under "Type" is left out as no spending; under "Transaction Type" it is money in.
+TEST(StatementColumns, ACardsFileStaysACards) {
+    expectReads({
+        {"a cash advance among a card's types",
+         {"Transaction Date,Post Date,Description,Category,Type,Amount",
+          "06/02/2024,06/03/2024,GROCERY MART,Groceries,Sale,54.20",
+          "06/04/2024,06/05/2024,PAYMENT THANK YOU,,Payment,500.00",
+          "06/06/2024,06/07/2024,SHOE STORE,Shopping,Return,23.40",
+          "06/08/2024,06/08/2024,CASH ADVANCE ATM 0042,,Cash Advance,200.00",
+          "06/09/2024,06/09/2024,ANNUAL MEMBERSHIP FEE,Fees & Adjustments,Annual Fee,95.00",
+          "06/11/2024,06/11/2024,INTEREST CHARGE ON PURCHASES,Fees & Adjustments,Interest "
+          "Charge,12.34"},
+         {"GROCERY MART -54.2", "not spending", "SHOE STORE +23.4", "CASH ADVANCE ATM 0042 -200",
+          "ANNUAL MEMBERSHIP FEE -95", "INTEREST CHARGE ON PURCHASES -12.34"}},
+        {"a cash-back reward",
+         {"Date,Description,Type,Amount", "06/02/2024,GROCERY MART,Sale,54.20",
+          "06/04/2024,AUTOPAY PAYMENT,Payment,500.00", "06/06/2024,SHOE STORE,Return,23.40",
+          "06/30/2024,CASH BACK REWARD REDEMPTION,Cash Back Reward,25.00",
+          "06/30/2024,INTEREST CHARGE ON PURCHASES,Interest Charge,12.34"},
+         {"GROCERY MART -54.2", "not spending", "SHOE STORE +23.4",
+          "CASH BACK REWARD REDEMPTION +25", "INTEREST CHARGE ON PURCHASES -12.34"}},
+        {"a cash advance under Transaction Type",
+         {"Date,Description,Transaction Type,Amount", "06/02/2024,GROCERY MART,Purchase,54.20",
+          "06/04/2024,ONLINE PAYMENT THANK YOU,Payment,500.00",
+          "06/06/2024,SHOE STORE,Return,23.40",
+          "06/08/2024,CASH ADVANCE ATM 0042,Cash Advance,200.00",
+          "06/11/2024,INTEREST CHARGE ON CASH ADVANCES,Interest Charge,6.10"},
+         {"GROCERY MART -54.2", "ONLINE PAYMENT THANK YOU +500", "SHOE STORE +23.4",
+          "CASH ADVANCE ATM 0042 -200", "INTEREST CHARGE ON CASH ADVANCES -6.1"}},
+        {"signed amounts with an ATM row",
+         {"Date,Description,Type,Amount", "01/02/2024,GROCERY MART,Sale,-54.20",
+          "01/04/2024,PAYMENT THANK YOU,Payment,500.00", "01/05/2024,SHOE STORE,Return,23.40",
+          "01/06/2024,CASH WITHDRAWAL,ATM,-40.00"},
+         {"GROCERY MART -54.2", "not spending", "SHOE STORE +23.4", "CASH WITHDRAWAL -40"}},
+        {"signed amounts with a cash advance, a late fee and a chargeback",
+         {"Date,Description,Type,Amount", "01/02/2024,GROCERY MART,Sale,-54.20",
+          "01/04/2024,PAYMENT THANK YOU,Payment,500.00", "01/05/2024,SHOE STORE,Return,23.40",
+          "01/06/2024,CASH ADVANCE,Cash Advance,-200.00", "01/07/2024,LATE FEE,Late Fee,-35.00",
+          "01/08/2024,DISPUTE,Chargeback,54.20"},
+         {"GROCERY MART -54.2", "not spending", "SHOE STORE +23.4", "CASH ADVANCE -200",
+          "LATE FEE -35", "DISPUTE +54.2"}},
     });
 }
 
@@ -346,6 +443,25 @@ TEST(StatementColumns, ABalanceIsNeverAnAmount) {
     cases.push_back(
         {"two columns no name tells apart, beside a balance",
          {"Date,Description,Column A,Column B,Balance", "03/01/2024,GROCERY MART,54.20,,945.80",
+          "03/02/2024,PAYROLL,,2500.00,3445.80", "03/03/2024,FUEL STOP,40.00,,3405.80"},
+         {"chooser"}});
+    // A running balance under a name on no list steps by the columns beside it: it is never the
+    // amount. Two columns of which each row fills one are the debit and the credit, as a name
+    // tells; where none does, the user chooses.
+    cases.push_back(
+        {"a running total beside outgoings and incomings",
+         {"Date,Description,Outgoings,Incomings,Running Total",
+          "02/05/2024,COUNCIL TAX,145.00,,1855.00", "07/05/2024,SALARY ACME LTD,,2100.00,3955.00",
+          "08/05/2024,TESCO STORES,54.20,,3900.80", "09/05/2024,REFUND AMAZON,,12.99,3913.79"},
+         {"COUNCIL TAX -145", "SALARY ACME LTD +2100", "TESCO STORES -54.2",
+          "REFUND AMAZON +12.99"}});
+    cases.push_back({"a running total beside signed amounts",
+                     {"Date,Description,Net,Running Total", "03/01/2024,GROCERY MART,-54.20,945.80",
+                      "03/02/2024,PAYROLL,2500.00,3445.80", "03/03/2024,FUEL STOP,-40.00,3405.80"},
+                     read});
+    cases.push_back(
+        {"a running total beside two columns no name tells apart",
+         {"Date,Description,Minus,Plus,Running Total", "03/01/2024,GROCERY MART,54.20,,945.80",
           "03/02/2024,PAYROLL,,2500.00,3445.80", "03/03/2024,FUEL STOP,40.00,,3405.80"},
          {"chooser"}});
     // A ledger's Debit and Credit hold account names; its figures are in Amount.
@@ -406,6 +522,18 @@ TEST(StatementColumns, ARowNamedOrUnreadSaysNothingOfTheOthers) {
           "06/20/2024,Journal,,CASH DEPOSIT,2000.00", "Transactions Total,,,,512.50"},
          {"VANGUARD TOTAL STOCK MKT -1000", "VANGUARD TOTAL STOCK MKT +12.5",
           "VANGUARD TOTAL INTL -500", "CASH DEPOSIT +2000", "named: 5"}},
+        // A back-dated row is named for its date but votes: the fee is spending, the sale and
+        // the dividend money in.
+        {"a brokerage's back-dated row votes",
+         {"\"Date\",\"Action\",\"Symbol\",\"Description\",\"Quantity\",\"Price\",\"Fees & "
+          "Comm\",\"Amount\"",
+          "\"02/26/2024\",\"Service Fee\",\"\",\"ACCOUNT FEE\",\"\",\"\",\"\",\"$-12.54\"",
+          "\"02/24/2024\",\"Sell\",\"BND\",\"BOND ETF\",\"6\",\"$96.98\",\"\",\"$581.88\"",
+          "\"02/20/2024 as of 02/18/2024\",\"Buy\",\"VTI\",\"STOCK "
+          "ETF\",\"13\",\"$216.93\",\"\",\"$-2,820.09\"",
+          "\"02/17/2024\",\"Qualified Dividend\",\"AAPL\",\"APPLE "
+          "INC\",\"\",\"\",\"\",\"$119.99\""},
+         {"ACCOUNT FEE -12.54", "BOND ETF +581.88", "named: 5", "APPLE INC +119.99"}},
         // Line 1 reads two ways; it casts no vote in the count of signs.
         {"a named first line casts no vote",
          {"03/03/2024,Order 1,500,$-383.65", "03/02/2024,DIVIDEND,$95202",

@@ -17,6 +17,7 @@ constexpr std::array kProblems = {
     StatementRowProblem::otherCurrency,    StatementRowProblem::unreadableAmount,
     StatementRowProblem::tooLargeAmount,   StatementRowProblem::noAmount,
     StatementRowProblem::unclearDirection, StatementRowProblem::unclearType,
+    StatementRowProblem::typeAgainstSign,  StatementRowProblem::unclearSides,
 };
 
 } // namespace
@@ -52,6 +53,10 @@ std::string problemText(StatementRowProblem problem) {
         return "A debit/credit mark the file\u2019s other rows don\u2019t explain";
     case StatementRowProblem::unclearType:
         return "The transaction type doesn\u2019t say whether money went out or came in";
+    case StatementRowProblem::typeAgainstSign:
+        return "The transaction type and the amount\u2019s sign say opposite directions";
+    case StatementRowProblem::unclearSides:
+        return "The running balance can\u2019t tell money out from money in";
     }
     return {};
 }
