@@ -864,6 +864,10 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
         alignment.words);
     columns.joins = alignment.joins;
     columns.quoted = alignment.quoted && !alignment.bareTexts;
+    columns.bare = !layout.creditColumn && !columns.marker;
+    for (std::size_t index = 0; index < alignment.aligned.size() && columns.bare; ++index) {
+        columns.bare = !writtenSign(cellAt(alignment.aligned[index], columns.amount));
+    }
     columns.texts = alignment.texts;
     columns.taken = alignment.taken;
     if (!headed) {
@@ -1118,7 +1122,7 @@ private:
     // Over bare amounts beside a running balance that steps by them: which rows go the same way,
     // and which way spending steps.
     void weighSteps();
-    [[nodiscard]] Direction bareDirection(std::size_t index, const Said& said) const;
+    [[nodiscard]] std::optional<Direction> stepDirection(std::size_t index, const Said& said) const;
 
     const FileView& m_file;
     std::optional<FileColumns::TypePhrases> m_phrases;
@@ -1171,13 +1175,14 @@ Convention::Convention(const FileView& file) : m_file(file) {
     // Bare amounts beside type phrases read by them, else by the count; signed ones by the phrases'
     // weight, where they say more one way than the other, else by a card's payment, else by the
     // count.
-    const bool weighed = counted.phrasedFor != counted.phrasedAgainst
-                             ? counted.phrasedFor > counted.phrasedAgainst
-                             : counted.paymentPositive.value_or(counted.negatives >=
-                                                                counted.positives);
+    const bool weighed =
+        counted.phrasedFor != counted.phrasedAgainst
+            ? counted.phrasedFor > counted.phrasedAgainst
+            : counted.paymentPositive.value_or(counted.negatives >= counted.positives);
     m_negativeIsDebit = file.layout.creditColumn || m_signs == Signs::minus ||
                         (m_signs == Signs::bare && m_phrases ? negatives || !positives : weighed);
-    if (m_signs == Signs::bare) {
+    // A minus on every amount tells no more than none.
+    if (m_signs == Signs::bare || m_signs == Signs::minus) {
         weighSteps();
     }
 }
@@ -1301,31 +1306,32 @@ void Convention::weighSteps() {
         return;
     }
     const FileColumns::TypePhrases words;
-    m_spending = spending(weigh([&](std::size_t index) {
-                              return words.of(cellAt(m_file.rows[index], *layout.descriptionColumn))
-                                  .sign;
-                          }),
-                          2);
+    m_spending =
+        spending(weigh([&](std::size_t index) {
+                     return words.of(cellAt(m_file.rows[index], *layout.descriptionColumn)).sign;
+                 }),
+                 2);
 }
 
-Convention::Direction Convention::bareDirection(std::size_t index, const Said& said) const {
-    if (!m_steps.empty()) {
-        // A row's step says which way it went, whatever its phrase or the count says, once the
-        // file says which way spending steps; where the file cannot say, a row that only the
-        // count would give a direction is named.
-        const int step = m_steps[index];
-        if (said.unsettled && !m_phrasesSaySpending) {
-            return {{}, {}, StatementRowProblem::unclearType};
-        }
-        if (step != 0 && m_spending != 0) {
-            return {step == m_spending ? TransactionSign::debit : TransactionSign::credit};
-        }
-        if (!said.sign && !said.unsettled && m_spending == 0) {
-            return {{}, {}, StatementRowProblem::unclearSides};
-        }
+std::optional<Convention::Direction> Convention::stepDirection(std::size_t index,
+                                                               const Said& said) const {
+    if (m_steps.empty()) {
+        return std::nullopt;
     }
-    return said.unsettled ? Direction{{}, {}, StatementRowProblem::unclearType}
-                          : Direction{said.sign};
+    // A row's step says which way it went, whatever its phrase or the count says, once the file
+    // says which way spending steps; where the file cannot say, a row that only the count would
+    // give a direction is named.
+    const int step = m_steps[index];
+    if (said.unsettled && !m_phrasesSaySpending && m_signs == Signs::bare) {
+        return Direction{{}, {}, StatementRowProblem::unclearType};
+    }
+    if (step != 0 && m_spending != 0) {
+        return Direction{step == m_spending ? TransactionSign::debit : TransactionSign::credit};
+    }
+    if (!said.sign && !said.unsettled && m_spending == 0) {
+        return Direction{{}, {}, StatementRowProblem::unclearSides};
+    }
+    return std::nullopt;
 }
 
 Convention::Direction Convention::of(std::size_t index) const {
@@ -1348,10 +1354,13 @@ Convention::Direction Convention::of(std::size_t index) const {
     case Signs::given:
         return {};
     case Signs::bare:
-        return bareDirection(index, said);
+        return stepDirection(index, said)
+            .value_or(said.unsettled ? Direction{{}, {}, StatementRowProblem::unclearType}
+                                     : Direction{said.sign});
     case Signs::minus:
         // Every amount with a minus: all is money out but what a phrase names coming back or in.
-        return {said.sign == TransactionSign::credit ? said.sign : std::nullopt};
+        return stepDirection(index, said)
+            .value_or(Direction{said.sign == TransactionSign::credit ? said.sign : std::nullopt});
     case Signs::written:
         // A minus the file writes stands; a phrase that names the other way, beyond a channel or
         // whose file it is, names the row.
@@ -1360,6 +1369,25 @@ Convention::Direction Convention::of(std::size_t index) const {
                    : Direction{};
     }
     return {};
+}
+
+// Whether a row is a balance brought forward ("Opening Balance", "Balance Forward"): a
+// description that names a balance beside a figure its balance shows too.
+bool broughtForward(const CSVImporter::Row& row, std::string_view description,
+                    const CSVImporter::Layout& layout, std::size_t balance) {
+    constexpr std::string_view kBalance = "balance";
+    const auto named =
+        std::search(description.begin(), description.end(), kBalance.begin(), kBalance.end(),
+                    [](char written, char letter) { return (written | 0x20) == letter; });
+    if (named == description.end()) {
+        return false;
+    }
+    const auto shown = StatementAmount::read(cellAt(row, balance));
+    const std::vector<std::size_t> amounts = amountColumnsOf(layout);
+    return shown && std::any_of(amounts.begin(), amounts.end(), [&](std::size_t column) {
+               const auto value = StatementAmount::read(cellAt(row, column));
+               return value && !value->isZero() && value->abs() == shown->abs();
+           });
 }
 
 // One row: a transaction, no spending, or left out for a reason named.
@@ -1386,6 +1414,9 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
     }
     std::string description(textops::trimmed(row[*layout.descriptionColumn]));
     const std::string_view amountText = textops::trimmed(row[file.amount()]);
+    if (file.balanced && broughtForward(row, description, layout, file.balanced->balance)) {
+        return leaveOut(StatementRowProblem::balanceBroughtForward);
+    }
     const auto& typeWords = file.typeWords;
     auto type = writtenCell(row, typeWords && typeWords->alone ? std::optional(typeWords->column)
                                                                : std::nullopt);
@@ -1407,10 +1438,10 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
         return leaveOut(StatementRowProblem::unreadableAmount);
     }
     const Convention::Direction direction = convention.of(index);
-    const auto amount = credit ? CSVImporter::parseSplitAmount(amountText, *credit, file.mark)
-                               : CSVImporter::parseSignedAmount(amountText, direction.sign,
-                                                                convention.negativeIsDebit(),
-                                                                file.mark);
+    const auto amount =
+        credit ? CSVImporter::parseSplitAmount(amountText, *credit, file.mark)
+               : CSVImporter::parseSignedAmount(amountText, direction.sign,
+                                                convention.negativeIsDebit(), file.mark);
     if (!amount) {
         return leaveOut(amountProblem(amountText, credit, file.mark));
     }
@@ -1572,8 +1603,18 @@ CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
     }
     const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumnsOf(layout));
-    const FileView file{rows,   origins, layout,  typeWords,  headerless, verdicts, namedSigns,
-                        alignment.fits, alignment.neededWidth, signColumn, balanced, mark,
+    const FileView file{rows,
+                        origins,
+                        layout,
+                        typeWords,
+                        headerless,
+                        verdicts,
+                        namedSigns,
+                        alignment.fits,
+                        alignment.neededWidth,
+                        signColumn,
+                        balanced,
+                        mark,
                         DateCache(makeDateFormatter(rows, layout.dateColumn))};
     const Convention convention(file);
     reading.transactions.reserve(rows.size());

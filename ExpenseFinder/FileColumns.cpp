@@ -6,7 +6,9 @@
 #include "ExpenseFinder/TextOps.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
+#include <unordered_set>
 
 namespace tallyfern {
 namespace {
@@ -110,17 +112,19 @@ constexpr unsigned kEitherWay = 32;
 // The direction a header word names money of ("Withdrawals", "Money Out", "Spent"; "Deposits",
 // "Paid In", "Received"), as a marker's bits, kEitherWay for a payment; none for any other word.
 unsigned moneyOf(std::string_view word, std::string_view next, bool alone) {
-    const bool flow = isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value"});
+    const bool flow =
+        isOneOf(word, {"money", "paid", "funds", "amount", "amt", "cash", "value", "put", "taken"});
     if (isOneOf(word,
                 {"debits",   "withdrawal", "withdrawals", "withdraw", "withdrawn",   "outflow",
                  "outflows", "outgoing",   "outgoings",   "spent",    "spend",       "spending",
                  "charge",   "charges",    "charged",     "debited",  "expenditure", "purchases",
-                 "expense",  "expenses",   "sent"}) ||
+                 "expense",  "expenses",   "sent",        "minus"}) ||
         (flow && next == "out") || (alone && word == "out")) {
         return kDebit;
     }
-    if (isOneOf(word, {"credits", "credited", "deposit", "deposits", "deposited", "inflow",
-                       "inflows", "incoming", "received", "receive", "receipts", "income"}) ||
+    if (isOneOf(word,
+                {"credits", "credited", "deposit", "deposits", "deposited", "inflow", "inflows",
+                 "incoming", "incomings", "received", "receive", "receipts", "income", "plus"}) ||
         (flow && next == "in") || (alone && word == "in")) {
         return kCredit;
     }
@@ -251,7 +255,8 @@ bool outWord(std::string_view word) {
                    {"sale",        "sales",    "purchase",    "purchases", "expense", "expenses",
                     "outflow",     "outflows", "outgoing",    "debit",     "dr",      "withdrawal",
                     "withdrawals", "withdraw", "directdebit", "dd",        "so",      "fpo",
-                    "advance",     "fee",      "fees",        "charge",    "charges", "srvchg"});
+                    "advance",     "fee",      "fees",        "charge",    "charges", "srvchg",
+                    "buy",         "bought"});
 }
 bool feeWord(std::string_view word) {
     return isOneOf(word, {"fee", "fees", "charge", "charges", "srvchg"});
@@ -260,7 +265,7 @@ bool inWord(std::string_view word) {
     return isOneOf(word, {"credit",   "cr",       "income",   "inflow",    "inflows", "incoming",
                           "received", "earned",   "deposit",  "deposits",  "dep",     "directdep",
                           "bgc",      "fpi",      "dividend", "dividends", "div",     "reward",
-                          "rewards",  "cashback", "payroll",  "salary"});
+                          "rewards",  "cashback", "payroll",  "salary",    "sell",    "sold"});
 }
 bool undoWord(std::string_view word) {
     return isOneOf(word, {"return", "returns", "returned", "refund", "refunds", "refunded",
@@ -273,20 +278,27 @@ bool hasWord(const std::vector<std::string>& words, std::initializer_list<std::s
 }
 
 // Whose file a phrase marks: words only an account's file writes (its deposits, bills, loans, its
-// debit card and point of sale, the codes of its downloads and of British banks), or only a
-// card's (its sales and returns, cash advances, rewards, annual fees and finance charges). Cash,
-// ATM, checks, ACH, transfers, fees, interest and payments appear on both.
+// debit card and point of sale, a brokerage's trades, the codes of its downloads and of British
+// banks), or only a card's (its sales, purchases and returns, cash advances, rewards, annual fees
+// and finance charges; a debit card's purchase is an account's). Cash, ATM, checks, ACH,
+// transfers, fees, interest and payments appear on both.
 enum class Marks { neither, account, card };
 Marks marksOf(const std::vector<std::string>& words) {
     if (hasWord(words,
                 {"deposit",  "deposits",   "dep",       "directdep",   "dividend", "dividends",
                  "pos",      "debit card", "dd",        "directdebit", "so",       "bgc",
                  "fpi",      "fpo",        "srvchg",    "bill",        "billpay",  "loan",
-                 "mortgage", "wire",       "repeatpmt", "overdraft"})) {
+                 "mortgage", "wire",       "repeatpmt", "overdraft",   "buy",      "bought",
+                 "sell",     "sold"})) {
         return Marks::account;
     }
-    return hasWord(words, {"sale", "sales", "return", "returns", "advance", "reward", "rewards",
-                           "cashback", "annual", "membership", "finance"})
+    // A returned item, a check or a payment sent back, and its fee are an account's too.
+    const bool returned = hasWord(words, {"return", "returns", "returned"}) &&
+                          !hasWord(words, {"fee", "fees", "charge", "item", "items", "check", "chk",
+                                           "cheque", "deposit", "deposited", "payment"});
+    return returned ||
+                   hasWord(words, {"sale", "sales", "purchase", "purchases", "advance", "reward",
+                                   "rewards", "cashback", "annual", "membership", "finance"})
                ? Marks::card
                : Marks::neither;
 }
@@ -297,19 +309,20 @@ FileColumns::TypePhrases::Whose FileColumns::TypePhrases::whoseFile(std::span<co
                                                                     std::size_t column) {
     // Each phrase weighs once, however many rows write it: a hundred purchases weigh no more than
     // one deposit. "DEBIT", "CREDIT" and "INT" alone are an account's where nothing marks a card.
-    std::vector<std::string> seen;
+    std::unordered_set<std::string_view> written;
+    std::unordered_set<std::string> seen;
     std::size_t account = 0;
     std::size_t card = 0;
     bool bankish = false;
     for (const Row& row : rows) {
-        const std::string_view written =
-            column < row.size() ? textops::trimmed(row[column]) : std::string_view();
-        std::string phrase = textops::lowercased(written);
-        if (phrase.empty() || std::find(seen.begin(), seen.end(), phrase) != seen.end()) {
+        const std::string_view text = cellAt(row, column);
+        if (text.empty() || !written.insert(text).second) {
             continue;
         }
-        seen.push_back(std::move(phrase));
-        const std::vector<std::string> words = phraseWords(written);
+        if (!seen.insert(textops::lowercased(text)).second) {
+            continue;
+        }
+        const std::vector<std::string> words = phraseWords(text);
         const Marks marks = marksOf(words);
         account += marks == Marks::account ? 1 : 0;
         card += marks == Marks::card ? 1 : 0;
@@ -361,7 +374,7 @@ FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phr
     if (!out && !in && to != from) {
         return {to ? TransactionSign::debit : TransactionSign::credit};
     }
-    return to && from && !out && !in ? Said{} : happened(words, out, in);
+    return to && from && !out && !in ? Said{std::nullopt, true} : happened(words, out, in);
 }
 
 FileColumns::TypePhrases::Said
@@ -385,9 +398,14 @@ FileColumns::TypePhrases::happened(const std::vector<std::string>& words, bool o
         const bool paidOut = interest ? m_whose == Whose::card : m_whose == Whose::account;
         return {paidOut ? TransactionSign::debit : TransactionSign::credit, false, true};
     }
-    // A card's balance transfer is a charge; any other transfer goes either way.
-    if (hasWord(words, {"transfer", "xfer", "tfr"})) {
-        return hasWord(words, {"balance"}) ? Said{TransactionSign::debit} : Said{};
+    // A card's balance transfer is a charge; any other transfer, a brokerage's journal or an
+    // adjustment goes either way, and the file must say which.
+    if (hasWord(words, {"transfer", "xfer", "tfr"}) && hasWord(words, {"balance"})) {
+        return {TransactionSign::debit};
+    }
+    if (hasWord(words, {"transfer", "xfer", "tfr", "journal", "adjustment", "adjustments", "adj",
+                        "correction"})) {
+        return {std::nullopt, true};
     }
     return std::any_of(words.begin(), words.end(), channelWord)
                ? Said{TransactionSign::debit, false, true}
@@ -398,7 +416,8 @@ std::optional<FileColumns::TypeColumn> FileColumns::typeColumn(const Row& header
     std::optional<TypeColumn> found;
     for (std::size_t column = 0; column < header.size() && !(found && found->alone); ++column) {
         const std::vector<std::string> words = headerWords(header[column]);
-        const bool type = !words.empty() && words.back() == "type" &&
+        // A brokerage names its column of types "Action" ("Buy", "Qualified Dividend").
+        const bool type = !words.empty() && (words.back() == "type" || words.back() == "action") &&
                           std::all_of(words.begin(), words.end() - 1, [](const std::string& word) {
                               return isOneOf(word, {"transaction", "trans", "tran", "txn"});
                           });
@@ -509,7 +528,7 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         standing.push_back(&rows[index]);
     }
     if (!identifiers && taken != balance && !everyCell(standing, taken, isZero)) {
-        return balanceUnnamed(header, rows, layout);
+        return balanceUnnamed(header, rows, layout, balance);
     }
     // The amount is the other column of sums of money, no piece of a grouped figure: beside
     // identifiers the first one, beside the balance or zeros the one alone, or the first of several
@@ -537,55 +556,84 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
         found = found.value_or(column);
     }
     layout.amountColumn = found;
-    return layout;
+    return identifiers && found ? balanceUnnamed(header, rows, layout, balance) : layout;
 }
 
 FileColumns::Layout FileColumns::balanceUnnamed(const Row& header, std::span<const Row> rows,
-                                                Layout layout) {
+                                                Layout layout, std::optional<std::size_t> named) {
     const std::size_t taken = *layout.amountColumn;
     std::size_t width = 0;
     for (const Row& row : rows) {
         width = std::max(width, row.size());
     }
-    const auto other = [&](std::size_t column) {
-        return column != taken && column != layout.dateColumn &&
-               column != layout.descriptionColumn && column != layout.creditColumn;
+    const auto beside = [&](std::size_t column, std::size_t balance) {
+        return column != balance && column != layout.dateColumn &&
+               column != layout.descriptionColumn && column != layout.creditColumn &&
+               !RunningBalance::steps(rows, column, {balance});
     };
-    for (std::size_t first = 0; first < width; ++first) {
-        if (!other(first)) {
-            continue;
-        }
-        if (RunningBalance::steps(rows, taken, {first}) &&
-            !RunningBalance::steps(rows, first, {taken})) {
+    // The amount taken is a balance that steps by the figures of one column every row fills.
+    for (std::size_t first = 0; first < width && !named; ++first) {
+        if (std::none_of(
+                rows.begin(), rows.end(),
+                [&](const Row& row) { return !StatementAmount::read(cellAt(row, first)); }) &&
+            RunningBalance::steps(rows, taken, {first}) && beside(first, taken)) {
             layout.amountColumn = first;
             return layout;
         }
-        for (std::size_t second = first + 1; second < width; ++second) {
-            const bool oneFilled = std::none_of(rows.begin(), rows.end(), [&](const Row& row) {
-                const auto value = [&](std::size_t column) {
-                    const auto read = StatementAmount::read(cellAt(row, column));
-                    return read && !read->isZero();
-                };
-                return value(first) && value(second);
-            });
-            if (!other(second) || !oneFilled ||
-                !RunningBalance::steps(rows, taken, {first, second})) {
-                continue;
+    }
+    // Or a balance, the one named, else the one taken or a column beside it, steps by two columns
+    // of figures of which each row fills one, some rows each: the debit and the credit, as their
+    // names tell; where neither does, the user chooses.
+    const auto pair = [&](std::size_t balance, std::size_t first, std::size_t second) {
+        if (!RunningBalance::steps(rows, balance, {first, second}) || !beside(first, balance) ||
+            !beside(second, balance)) {
+            return false;
+        }
+        std::array<bool, 2> some{};
+        for (const Row& row : rows) {
+            std::array<bool, 2> filled{};
+            for (std::size_t side = 0; side < 2; ++side) {
+                const std::string_view cell = cellAt(row, side == 0 ? first : second);
+                const auto value = StatementAmount::read(cell);
+                if (!cell.empty() && !value) {
+                    return false;
+                }
+                filled[side] = value && !value->isZero();
+                some[side] = some[side] || filled[side];
             }
-            // Which of the two is money out only their names tell; where neither does, the user
-            // chooses.
-            const auto heading = [&](std::size_t column) {
-                return column < header.size() ? headingOf(header[column]) : Heading::unnamed;
-            };
-            const bool firstOut =
-                heading(first) == Heading::debits || heading(second) == Heading::credits;
-            const bool secondOut =
-                heading(second) == Heading::debits || heading(first) == Heading::credits;
-            layout.amountColumn =
-                firstOut != secondOut ? std::optional(firstOut ? first : second) : std::nullopt;
-            layout.creditColumn =
-                firstOut != secondOut ? std::optional(firstOut ? second : first) : std::nullopt;
-            return layout;
+            if (filled[0] && filled[1]) {
+                return false;
+            }
+        }
+        return some[0] && some[1];
+    };
+    std::vector<std::size_t> balances{named.value_or(taken)};
+    for (std::size_t column = 0; column < width && !named; ++column) {
+        if (column != taken) {
+            balances.push_back(column);
+        }
+    }
+    for (const std::size_t balance : balances) {
+        for (std::size_t first = 0; first < width; ++first) {
+            for (std::size_t second = first + 1; second < width; ++second) {
+                if (first == balance || second == balance ||
+                    (balance != taken && first != taken && second != taken) ||
+                    !pair(balance, first, second)) {
+                    continue;
+                }
+                const auto heading = [&](std::size_t column) {
+                    return column < header.size() ? headingOf(header[column]) : Heading::unnamed;
+                };
+                const bool firstOut =
+                    heading(first) == Heading::debits || heading(second) == Heading::credits;
+                const bool secondOut =
+                    heading(second) == Heading::debits || heading(first) == Heading::credits;
+                layout.amountColumn =
+                    firstOut != secondOut ? std::optional(firstOut ? first : second) : std::nullopt;
+                layout.creditColumn =
+                    firstOut != secondOut ? std::optional(firstOut ? second : first) : std::nullopt;
+                return layout;
+            }
         }
     }
     return layout;

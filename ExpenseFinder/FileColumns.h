@@ -130,12 +130,14 @@ private:
     // amount is then the column of sums of money beside them, or none is known.
     [[nodiscard]] static Layout amountAsWritten(const Row& header, std::span<const Row> rows,
                                                 Layout layout);
-    // The layout with no amount in a running balance under a name on no list ("Running Total"):
-    // where the amount taken steps by another column's figures, and that column by none of its,
-    // that is the amount; where it steps by two columns of which each row fills one, they are the
-    // debit and the credit as their names tell, or the user chooses.
+    // The layout with no amount in a running balance under a name on no list ("Running Total"),
+    // nor in one of two columns a balance steps by: where the amount taken steps by another
+    // column's figures that every row fills, and that column by none of its, that is the amount;
+    // where the balance (the one `named`, else the amount taken or a column beside it) steps by
+    // two columns of which each row fills one, they are the debit and the credit as their names
+    // tell, or the user chooses.
     [[nodiscard]] static Layout balanceUnnamed(const Row& header, std::span<const Row> rows,
-                                               Layout layout);
+                                               Layout layout, std::optional<std::size_t> named);
 };
 
 } // namespace tallyfern

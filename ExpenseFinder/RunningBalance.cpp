@@ -337,6 +337,7 @@ struct Weighed {
     bool joined = false;       // of those, a figure's
     bool digitsInText = false; // its description took bare digits
     bool cutFigure = false;    // its amount leaves off pieces of its figure that the next goes on
+    bool bare = false;         // its file's amounts carry no sign
 
     // None where the reading has none.
     [[nodiscard]] const Decimal* amount() const {
@@ -387,6 +388,7 @@ public:
             one.joined = reading.joined;
             one.digitsInText = reading.absorbedDigits;
             one.cutFigure = reading.cutFigure;
+            one.bare = columns.bare;
         }
         Decimal* kept = make<Decimal>(figures.size());
         std::copy(figures.begin(), figures.end(), kept);
@@ -471,13 +473,17 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
             break;
         }
         const Decimal over = pending ? Decimal() : between;
+        // Where no amount carries a sign, a step either way is the file's.
+        const unsigned either = later.bare ? 0b0011U : 0U;
         if (later.amount()) {
             const Decimal after = *later.amount() + over;
-            ways |= (step == after ? 0b0001U : 0U) | (step == -after ? 0b0010U : 0U);
+            ways |=
+                (step == after ? 0b0001U | either : 0U) | (step == -after ? 0b0010U | either : 0U);
         }
         if (earlier.amount()) {
             const Decimal before = *earlier.amount() + over;
-            ways |= (step == -before ? 0b0100U : 0U) | (step == before ? 0b1000U : 0U);
+            ways |= (step == -before ? 0b0100U | either << 2 : 0U) |
+                    (step == before ? 0b1000U | either << 2 : 0U);
         }
     }
     return ways;
@@ -1180,7 +1186,7 @@ std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
     // first (by the earlier row's).
     std::size_t checked = 0;
     std::array<std::size_t, 2> stepped{}; // by the later row, by the earlier
-    // A balance that steps does so among the first rows.
+    // A balance that steps does so on most of the first rows.
     constexpr std::size_t kFirstRows = 32;
     for (const Row& row : rows) {
         balances.push_back(read(row, balance));
@@ -1192,7 +1198,7 @@ std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
             }
         }
         const std::size_t at = balances.size() - 1;
-        if (at == kFirstRows && std::max(stepped[0], stepped[1]) == 0) {
+        if (at == kFirstRows && 2 * std::max(stepped[0], stepped[1]) <= checked) {
             return std::nullopt;
         }
         if (at == 0 || !balances[at] || !balances[at - 1]) {

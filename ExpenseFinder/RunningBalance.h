@@ -63,6 +63,8 @@ struct StatementColumns {
     // Whether the file quotes every value that holds a comma, as spreadsheets do: a bare comma
     // then parts two values, and no description goes on over it.
     bool quoted = false;
+    // Whether no amount carries a sign: the balance then steps by each either way.
+    bool bare = false;
 };
 
 class RunningBalance {
@@ -127,7 +129,7 @@ public:
     // time, -1 where it fell by it, 0 where nothing shows (the first row, a balance or a figure
     // left off, a step by another sum). It tells which rows go the same way, never which way is
     // spending. Nothing where it steps so between too few neighbouring rows that show one: fewer
-    // than two, or not most of them, or none among the first.
+    // than two, or not most of them, or not most among the first.
     [[nodiscard]] static std::optional<std::vector<int>>
     steps(std::span<const Row> rows, std::size_t balance, const std::vector<std::size_t>& figures,
           DecimalMark mark = DecimalMark::period);

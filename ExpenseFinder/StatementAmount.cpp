@@ -177,11 +177,27 @@ std::optional<std::string> plainNumberText(std::string_view cell, DecimalMark ma
     return plain;
 }
 
+// Whether a cell is a figure as most statements write it, a minus, digits and a decimal point
+// and digits at the most ("-54.20", "2500"), which reads as it stands under the point.
+bool isPlainFigure(std::string_view cell, DecimalMark mark) {
+    const std::string_view digits = cell.substr(cell.starts_with('-') ? 1 : 0);
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view cents =
+        point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
+    return !whole.empty() && allDigits(whole) && allDigits(cents) &&
+           (point == std::string_view::npos || (!cents.empty() && mark == DecimalMark::period));
+}
+
 } // namespace
 
 std::optional<Decimal> StatementAmount::read(std::string_view cell, DecimalMark mark) {
     if (cell.size() > kMaxLength) {
         return std::nullopt;
+    }
+    if (isPlainFigure(cell, mark)) {
+        const auto value = Decimal::parse(cell);
+        return value && !value->isNaN() ? value : std::nullopt;
     }
     const auto [text, negative] = withoutOuterSign(withoutDollarMarks(cell));
     if (negative && withoutSign(text).size() != text.size()) {

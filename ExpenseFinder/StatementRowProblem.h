@@ -29,6 +29,7 @@ enum class StatementRowProblem : std::uint8_t {
     typeAgainstSign,  // a type phrase that names the other direction than the amount's sign
     unclearSides,     // a running balance that parts the rows into two groups as large as each
                       // other, where nothing says which of them is spending
+    balanceBroughtForward, // an opening balance's line, no transaction
 };
 
 // One row left out: the line it starts on (the text's first line is 1) and why.

@@ -96,6 +96,11 @@ icu::UnicodeString uppercased(const icu::UnicodeString& text) {
 }
 
 std::string_view trimmed(std::string_view text) {
+    // Most cells start and end with a visible ASCII character: nothing to trim.
+    const auto visible = [](char c) { return c > ' ' && static_cast<unsigned char>(c) < 0x80; };
+    if (text.empty() || (visible(text.front()) && visible(text.back()))) {
+        return text;
+    }
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(text.size());
     int32_t begin = 0;

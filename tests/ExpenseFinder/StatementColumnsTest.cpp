@@ -285,15 +285,15 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
                                            "Dividend",        "Debit Card Purchase",
                                            "ATM Withdrawal",  "CHECK_PAID",
                                            "Monthly Fee",     "Transfer"};
+    const std::string unsettled =
+        "named: " + std::to_string(static_cast<int>(StatementRowProblem::unclearType));
     const std::vector<std::string> bankRead = {
         "ROW 0 -1",   "ROW 1 -2",   "ROW 2 -3",   "ROW 3 -4",   "ROW 4 +5",
         "ROW 5 +6",   "ROW 6 +7",   "ROW 7 +8",   "ROW 8 +9",   "ROW 9 +10",
         "ROW 10 +11", "ROW 11 +12", "ROW 12 +13", "ROW 13 +14", "ROW 14 +15",
-        "ROW 15 -16", "ROW 16 -17", "ROW 17 -18", "ROW 18 -19", "ROW 19 -20"};
+        "ROW 15 -16", "ROW 16 -17", "ROW 17 -18", "ROW 18 -19", unsettled};
     const std::vector<std::string> card = {"Sale", "Purchase", "Payment", "Interest", "Return"};
     const std::vector<std::string> budget = {"Income", "Expense", "Inflow", "Outflow"};
-    const std::string unsettled =
-        "named: " + std::to_string(static_cast<int>(StatementRowProblem::unclearType));
     expectReads({
         {"a bank's phrases under Transaction Type", typed("Transaction Type", bank), bankRead},
         {"a bank's phrases under Type", typed("Type", bank), bankRead},
@@ -312,11 +312,12 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
          typed("Transaction Type", {"DIRECTDEP", "SRVCHG", "REPEATPMT", "CASH", "Cash Deposit",
                                     "BGC", "FPI", "FPO", "DD", "SO", "TFR"}),
          {"ROW 0 +1", "ROW 1 -2", "ROW 2 -3", "ROW 3 -4", "ROW 4 +5", "ROW 5 +6", "ROW 6 +7",
-          "ROW 7 -8", "ROW 8 -9", "ROW 9 -10", "ROW 10 -11"}},
-        // Nothing tells an account's file from a card's: the payment is named, never guessed.
+          "ROW 7 -8", "ROW 8 -9", "ROW 9 -10", unsettled}},
+        // Nothing tells an account's file from a card's: the payment is named, never guessed; so
+        // is a transfer, which goes either way, where no amount carries a sign.
         {"a payment whose file says nothing more",
          typed("Transaction Type", {"Online Payment", "Fee", "Transfer"}),
-         {unsettled, "ROW 1 -2", "ROW 2 -3"}},
+         {unsettled, "ROW 1 -2", unsettled}},
         // A word that names the other side, what was undone and what was charged for it are read
         // together.
         {"an account's phrases read with all their words",
@@ -343,7 +344,7 @@ TEST(StatementColumns, ATypePhraseIsReadWholeAmongTheFilesOwn) {
          {"ROW 0 -1",   "ROW 1 -2",   "ROW 2 -3",   "ROW 3 +4",   "ROW 4 -5",
           "ROW 5 +6",   "ROW 6 +7",   "ROW 7 +8",   "ROW 8 +9",   "ROW 9 -10",
           "ROW 10 -11", "ROW 11 +12", "ROW 12 +13", "ROW 13 +14", "ROW 14 -15",
-          "ROW 15 -16", "ROW 16 +17", "ROW 17 -18", "ROW 18 +19", "ROW 19 -20"}},
+          "ROW 15 -16", "ROW 16 +17", "ROW 17 -18", "ROW 18 +19", unsettled}},
         // Cash advances, ATM withdrawals, checks and transfers are a card's too.
         {"a card issuer's types",
          typed("Transaction Type",
@@ -460,8 +461,13 @@ TEST(StatementColumns, ABalanceIsNeverAnAmount) {
                       "03/02/2024,PAYROLL,2500.00,3445.80", "03/03/2024,FUEL STOP,-40.00,3405.80"},
                      read});
     cases.push_back(
-        {"a running total beside two columns no name tells apart",
+        {"a running total beside minus and plus",
          {"Date,Description,Minus,Plus,Running Total", "03/01/2024,GROCERY MART,54.20,,945.80",
+          "03/02/2024,PAYROLL,,2500.00,3445.80", "03/03/2024,FUEL STOP,40.00,,3405.80"},
+         read});
+    cases.push_back(
+        {"a running total beside two columns no name tells apart",
+         {"Date,Description,Side A,Side B,Running Total", "03/01/2024,GROCERY MART,54.20,,945.80",
           "03/02/2024,PAYROLL,,2500.00,3445.80", "03/03/2024,FUEL STOP,40.00,,3405.80"},
          {"chooser"}});
     // A ledger's Debit and Credit hold account names; its figures are in Amount.

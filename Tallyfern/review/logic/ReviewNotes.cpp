@@ -18,6 +18,7 @@ constexpr std::array kProblems = {
     StatementRowProblem::tooLargeAmount,   StatementRowProblem::noAmount,
     StatementRowProblem::unclearDirection, StatementRowProblem::unclearType,
     StatementRowProblem::typeAgainstSign,  StatementRowProblem::unclearSides,
+    StatementRowProblem::balanceBroughtForward,
 };
 
 } // namespace
@@ -57,6 +58,8 @@ std::string problemText(StatementRowProblem problem) {
         return "The transaction type and the amount\u2019s sign say opposite directions";
     case StatementRowProblem::unclearSides:
         return "The running balance can\u2019t tell money out from money in";
+    case StatementRowProblem::balanceBroughtForward:
+        return "A balance brought forward, not a transaction";
     }
     return {};
 }
