@@ -93,6 +93,9 @@ inline std::string problemText(StatementRowProblem problem) {
 
 // What a statement line left out as no spending (a card payment, a deposit) reads as.
 inline constexpr const char* kNotSpending = "not spending";
+// What a statement whose columns the reader cannot find reads as, by line 0: it goes to the
+// column chooser.
+inline constexpr const char* kToChooser = "refused: no layout";
 
 // Each data line of a statement as the reader took it, by line number: the amount read, led by
 // "+" for a credit where `showCredits`; why it was left out; or kNotSpending. The description of
@@ -130,7 +133,7 @@ inline StatementLines readStatementLines(const std::string& text, bool showCredi
     const CSVImporter importer(clock);
     const CSVParseResult parsed = importer.parse(text);
     if (!parsed.detectedLayout) {
-        return {{{0, "refused: no layout"}}, {}};
+        return {{{0, kToChooser}}, {}};
     }
     return statementLines(parsed, importer.read(parsed, *parsed.detectedLayout), showCredits);
 }
@@ -150,7 +153,7 @@ inline StatementLines readStatementLines(const std::string& text,
     finder.applyChosenLayout(file, chosen);
     const auto& layout = file.csvResult.detectedLayout;
     if (file.status.kind != FileParseResult::Status::Kind::ready || !layout) {
-        return {{{0, "refused: no layout"}}, {}};
+        return {{{0, kToChooser}}, {}};
     }
     return statementLines(file.csvResult, finder.csvImporter().read(file.csvResult, *layout),
                           showCredits);

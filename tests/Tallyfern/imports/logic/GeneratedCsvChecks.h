@@ -71,13 +71,19 @@ inline std::string figuresBesideRows(const GeneratedFile& file, const Outcomes& 
     return wrong;
 }
 
-// Every row of a file read otherwise than its writer meant it, or named; and any other line read
-// as a figure.
+// Every row of a file read otherwise than its writer meant it (or than the other reading as right
+// as that), or named; and any other line read as a figure. A file that nothing in it tells apart
+// may go to the column chooser.
 inline std::string notAsMeant(const GeneratedFile& file, const Outcomes& read) {
+    if (file.chooserRight && read == Outcomes{{0, kToChooser}}) {
+        return {};
+    }
     Outcomes rows;
     for (const auto& [line, outcome] : read) {
         if (line == 0 || file.expected.contains(line)) {
-            rows[line] = outcome;
+            const auto also = file.alsoRight.find(line);
+            const bool right = also != file.alsoRight.end() && also->second == outcome;
+            rows[line] = right ? file.expected.at(line) : outcome;
         }
     }
     return (rows == file.expected

@@ -9,6 +9,7 @@
 #include "Tallyfern/imports/logic/CsvText.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,12 @@ struct GeneratedFile {
     // The columns the user chose for a statement in the review; none where it reads under the
     // columns found for it.
     std::optional<ColumnDetector::ColumnLayout> layout;
+    // Another reading of a line as right as the one expected, by line number: a row whose date
+    // says it was booked back to an earlier day, named for that date.
+    Outcomes alsoRight;
+    // Whether nothing in the file tells its columns apart, so that handing it to the column
+    // chooser is as right as reading it.
+    bool chooserRight = false;
 };
 
 // How a file writes its amounts of 1,000 and more: never grouped (a plain file), always grouped
@@ -40,6 +47,8 @@ public:
     explicit RandomText(std::uint32_t seed) : m_random(seed) {}
 
     std::size_t pick(std::size_t count) { return m_random() % count; }
+    // The seed of a stream of the caller's own.
+    std::uint32_t seed() { return static_cast<std::uint32_t>(m_random()); }
     bool chance(unsigned percent) { return m_random() % 100 < percent; }
     template <class T> const T& oneOf(const std::vector<T>& values) {
         return values[pick(values.size())];
@@ -356,6 +365,26 @@ struct BankColumns {
 // - a summary block above the header ("Description,,Summary Amt.", the beginning and ending
 //   balances and the totals, then a blank line), read under the columns the user chose; on some
 //   the first row is the beginning balance, with no amount.
+// Drawn apart from all of these, each from a stream of its own (IssuerCsvExports.h):
+// - a card issuer's types over its amounts, signed either way round or bare: sales, cash
+//   advances, balance transfers, convenience checks, interest and fees charged, returns, rewards,
+//   chargebacks and payments, adjustments signed; a Category column and a post date on some;
+// - a bank's phrases that name a transfer's other side ("Zelle Payment From", "Online Transfer to
+//   SAV", "Wire Transfer In", "Payment Sent") among its usual ones, over bare amounts;
+// - a bank's returned items and their fees ("Returned Item", "Return Check Fee") and the fees it
+//   gives back ("Fee Reversal", "Overdraft Fee Refund");
+// - interest and dividends paid to an account ("Savings Interest Payment", "Interest Pmt") beside
+//   a loan's interest and a mortgage paid from it;
+// - bare amounts beside a running balance that steps by them, with the bank's phrases or none,
+//   the spending the larger group; and, for a check of their steps alone, the smaller one
+//   without phrases;
+// - a card's types over amounts that all carry a minus, whichever way the money goes;
+// - a running balance, and money out and in beside it, under names no list holds ("Running
+//   Total", "Bal. After"; "Outgoings"/"Incomings", "Taken Out"/"Put In", or none at all);
+// - a broker's history ("Action", "Symbol", "Fees & Comm", "$-2,820.09"), some rows booked back
+//   to an earlier day ("02/20/2024 as of 02/18/2024"), and its total as the last line.
+// And kept in a spreadsheet (SpreadsheetCsvFiles): a card's register and a bank's, each with a
+// type column over bare amounts.
 enum class ExportTrait {
     none,
     bankTypes,
@@ -367,7 +396,18 @@ enum class ExportTrait {
     splitPairs,
     balanceNames,
     ledgerAccounts,
-    summaryBlock
+    summaryBlock,
+    issuerCardTypes,
+    counterpartPhrases,
+    returnedItems,
+    interestPayments,
+    bareBesideBalance,
+    bareFewerSpent,
+    cardEveryMinus,
+    unlistedNames,
+    brokerage,
+    cardRegister,
+    bankRegister
 };
 
 struct ExportColumns {
@@ -537,6 +577,18 @@ struct ExportColumns {
         case ExportTrait::summaryBlock:
             return std::string(", a summary block above the header") +
                    (beginningRow ? ", the beginning balance as a row" : "");
+        case ExportTrait::issuerCardTypes:
+        case ExportTrait::counterpartPhrases:
+        case ExportTrait::returnedItems:
+        case ExportTrait::interestPayments:
+        case ExportTrait::bareBesideBalance:
+        case ExportTrait::bareFewerSpent:
+        case ExportTrait::cardEveryMinus:
+        case ExportTrait::unlistedNames:
+        case ExportTrait::brokerage:
+        case ExportTrait::cardRegister:
+        case ExportTrait::bankRegister:
+            return ""; // drawn apart, they say their own traits
         }
         return "";
     }
@@ -1172,6 +1224,57 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// What a line of a statement holds: its number, its description and what its amount did to the
+// balance written beside it, from the one written on the line before it in time; none where either
+// is left off or the balance does not run.
+struct StatementLine {
+    std::size_t number = 0;
+    std::string description;
+    std::optional<Decimal> step;
+};
+
+// The export traits drawn apart from all the others, whose files IssuerCsvExports.h writes: the
+// one a file holds and the seed its file is drawn from. Each trait draws from a stream of its own,
+// one seed on every file, so that a trait added or changed later leaves every other's files as
+// they were. None is drawn on files of mixed traits until the reader reads it as its writers mean
+// it: only where every file holds it.
+class IssuerTraits {
+public:
+    struct Drawn {
+        ExportTrait trait = ExportTrait::none;
+        std::uint32_t seed = 0;
+    };
+
+    explicit IssuerTraits(std::uint32_t seed) {
+        for (std::size_t at = 0; at < kTraits.size(); ++at) {
+            m_streams.emplace_back(seed ^ (0x27d4'eb2dU * static_cast<std::uint32_t>(at + 1)));
+        }
+    }
+
+    // `every` where it is one of these traits, drawn from its stream; none otherwise.
+    Drawn draw(std::optional<ExportTrait> every) {
+        Drawn drawn;
+        for (std::size_t at = 0; at < kTraits.size(); ++at) {
+            const std::uint32_t seed = m_streams[at].seed();
+            if (every == kTraits[at]) {
+                drawn = {kTraits[at], seed};
+            }
+        }
+        return drawn;
+    }
+
+private:
+    static constexpr std::array<ExportTrait, 9> kTraits = {
+        ExportTrait::issuerCardTypes,  ExportTrait::counterpartPhrases, ExportTrait::returnedItems,
+        ExportTrait::interestPayments, ExportTrait::bareBesideBalance,  ExportTrait::bareFewerSpent,
+        ExportTrait::cardEveryMinus,   ExportTrait::unlistedNames,      ExportTrait::brokerage};
+    std::vector<RandomText> m_streams;
+};
+
+// A file of the export `trait` (one IssuerTraits draws) drawn from `seed`, and its lines.
+inline GeneratedFile issuerExport(ExportTrait trait, std::uint32_t seed,
+                                  std::vector<StatementLine>& lines);
+
 // Statements whose rows carry a balance, the way bank, card and loan exports write them, each trait
 // drawn on its own: an account, whose balance is what is held (its spending lowers it), or a card
 // or a loan, whose balance is what is owed (its purchases and charges raise it), the owed written
@@ -1213,21 +1316,14 @@ class BalanceStatements {
 public:
     explicit BalanceStatements(std::uint32_t seed, std::optional<BankTrait> every = std::nullopt)
         : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_banks(seed ^ 0x2545'f491U),
-          m_exports(seed ^ 0x9e37'79b9U), m_every(every) {}
+          m_exports(seed ^ 0x9e37'79b9U), m_issuerTraits(seed), m_every(every) {}
     // Every file with the export trait `every`, and none with a trait that may leave a row in
     // doubt.
     BalanceStatements(std::uint32_t seed, ExportTrait every) : BalanceStatements(seed) {
         m_exportEvery = every;
     }
 
-    // What a line of the last file holds: its number, its description and what its amount did to
-    // the balance written beside it, from the one written on the line before it in time; none
-    // where either is left off or the balance does not run.
-    struct Line {
-        std::size_t number = 0;
-        std::string description;
-        std::optional<Decimal> step;
-    };
+    using Line = StatementLine;
     const std::vector<Line>& lines() const { return m_lines; }
 
     // A file with a direction column or amounts in the General format is drawn again from where
@@ -1240,14 +1336,39 @@ public:
                                              {BankTrait::splitColumns, BankTrait::typeWords,
                                               BankTrait::markerPlaces, BankTrait::joinedNames},
                                              5);
+        const IssuerTraits::Drawn issuer = m_issuerTraits.draw(m_exportEvery);
         const ExportColumns exports = ExportColumns::draw(
-            m_exports, m_exportEvery, m_every ? std::vector<ExportTrait>() : exportsDrawn(), 3);
+            m_exports, issuer.trait == ExportTrait::none ? m_exportEvery : std::nullopt,
+            m_every || m_exportEvery ? std::vector<ExportTrait>() : exportsDrawn(), 3);
         // An export's columns are its own: a file drawn with them holds no bank trait.
         if (exports.trait != ExportTrait::none) {
             bank = {};
         }
-        // The export traits are drawn apart around all the others, from where the file without
-        // them began on every stream.
+        // An issuer's, a bank's phrases' or a broker's export is drawn apart around all the
+        // others, from where the file without it began on every stream.
+        return drawnApart({&m_random, &m_columns, &m_banks, &m_exports}, m_issuer, issuer,
+                          issuer.trait != ExportTrait::none, [&] {
+                              return m_issuer.trait != ExportTrait::none
+                                         ? issuerExport(m_issuer.trait, m_issuer.seed, m_lines)
+                                         : drawExport(columns, bank, exports);
+                          });
+    }
+
+private:
+    // The traits drawn apart from the others, from a stream of their own: a column of markers or
+    // a flag beside the amount, amounts as a spreadsheet's General format writes them (no "$", no
+    // grouping, and no cents where they are zero: "532"), and a loan that starts with its
+    // disbursement, its only debit, and then takes payments.
+    struct Columns {
+        SideColumn side;
+        bool general = false;
+        bool disbursement = false;
+    };
+
+    // The export traits are drawn apart around all the earlier ones, from where the file without
+    // them began on every stream.
+    GeneratedFile drawExport(const Columns& columns, const BankColumns& bank,
+                             const ExportColumns& exports) {
         return drawnApart({&m_random, &m_columns, &m_banks, &m_exports}, m_export, exports,
                           exports.trait != ExportTrait::none, [&] {
                               // The bank traits are drawn apart around the earlier ones, and from
@@ -1264,17 +1385,6 @@ public:
                                                 });
                           });
     }
-
-private:
-    // The traits drawn apart from the others, from a stream of their own: a column of markers or
-    // a flag beside the amount, amounts as a spreadsheet's General format writes them (no "$", no
-    // grouping, and no cents where they are zero: "532"), and a loan that starts with its
-    // disbursement, its only debit, and then takes payments.
-    struct Columns {
-        SideColumn side;
-        bool general = false;
-        bool disbursement = false;
-    };
 
     GeneratedFile draw() {
         GeneratedFile file;
@@ -1816,6 +1926,18 @@ private:
         case ExportTrait::splitPairs:
         case ExportTrait::ledgerAccounts:
             return kind % 18;
+        case ExportTrait::issuerCardTypes:
+        case ExportTrait::counterpartPhrases:
+        case ExportTrait::returnedItems:
+        case ExportTrait::interestPayments:
+        case ExportTrait::bareBesideBalance:
+        case ExportTrait::bareFewerSpent:
+        case ExportTrait::cardEveryMinus:
+        case ExportTrait::unlistedNames:
+        case ExportTrait::brokerage:
+        case ExportTrait::cardRegister:
+        case ExportTrait::bankRegister:
+            return kind; // never drawn here: their files are written apart
         }
         return kind;
     }
@@ -2003,11 +2125,14 @@ private:
     // The export traits from a stream of their own: on some files, or on every one where
     // `m_exportEvery` names one.
     RandomText m_exports;
+    // An issuer's, a bank's phrases' or a broker's export, each trait from a stream of its own.
+    IssuerTraits m_issuerTraits;
     std::optional<BankTrait> m_every;
     std::optional<ExportTrait> m_exportEvery;
     BankColumns m_bank;
     ExportColumns m_export;
-    Columns m_drawn; // the traits drawn apart of the file being drawn
+    IssuerTraits::Drawn m_issuer; // that of the file being drawn
+    Columns m_drawn;              // the traits drawn apart of the file being drawn
     bool m_dollarAmount = false;
     bool m_dollarBalance = false;
     Debits m_debits = Debits::minus;
@@ -2049,3 +2174,7 @@ inline bool readsValues(ReaderKind reader, const std::string& outcome) {
 }
 
 } // namespace tallyfern::csv
+
+// The files of the traits IssuerTraits draws, which BalanceStatements writes through
+// issuerExport().
+#include "IssuerCsvExports.h"

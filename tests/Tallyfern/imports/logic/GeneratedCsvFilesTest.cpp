@@ -248,6 +248,122 @@ TEST(GeneratedCsvFiles, BankTypesSplitPairsAndMinusesAfterTheFigureReadAsMeant) 
     checkExports(kCases, true);
 }
 
+// A statement as card issuers, banks and brokers export it reads every row as its writer meant it,
+// each trait on every file of its own run. The rows a user would check first: what a card charged
+// is spending whatever the issuer calls it, and what it gave back is money in; a transfer's
+// direction is the one its phrase names; a check sent back takes its deposit away again; interest
+// paid to an account is income and a mortgage paid from it is not; a balance is never an amount,
+// whatever its column is called; and a broker's total is no transaction.
+TEST(GeneratedCsvFiles, AStatementAsIssuersBanksAndBrokersExportItReadsEveryRowAsMeant) {
+    const ExportCase kCases[] = {
+        // Cash advances, balance transfers, convenience checks, interest ("Interest Charge on
+        // Cash Advances") and fees ("Annual Membership Fee", "Late Fee") are spending; returns,
+        // cash back, rewards redeemed, chargebacks, dispute credits and payments are money in,
+        // whether the issuer signs its purchases below zero, above zero or not at all, and an
+        // adjustment goes the way its sign says.
+        {"a card issuer's types over amounts signed either way round or bare",
+         ExportTrait::issuerCardTypes, 89'0201},
+        // "Zelle Payment From", "Online Transfer from SAV", "Wire Transfer In", "Transfer In" and
+        // "Payment Received" bring money in; their "To", "Out" and "Sent" take it out.
+        {"a bank's phrases that name a transfer's other side", ExportTrait::counterpartPhrases,
+         89'0202},
+        // "Returned Item" takes a deposited check back out and its fee is spending, however much
+        // it looks like a purchase returned; "Fee Reversal" and "Overdraft Fee Refund" give a fee
+        // back.
+        {"a bank's returned items, their fees and the fees it gives back",
+         ExportTrait::returnedItems, 89'0203},
+        // "Interest Payment", "Savings Interest Payment", "Interest Pmt" and "Dividend Payment"
+        // are income; "Loan Interest Payment" and "Mortgage Payment" are paid out.
+        {"interest and dividends paid to an account, a loan's interest and a mortgage paid from "
+         "it",
+         ExportTrait::interestPayments, 89'0204},
+        // An account's bare amounts beside a balance that falls with its spending and rises with
+        // its money in: with the bank's phrases, whichever group is larger; without them, the
+        // spending the larger group.
+        {"bare amounts beside a running balance that steps by them", ExportTrait::bareBesideBalance,
+         89'0205},
+        // A card that writes a minus before every amount still takes its returns, refunds and
+        // payments in: the type says which way the money goes, not the minus.
+        {"a card's types over amounts that all carry a minus", ExportTrait::cardEveryMinus,
+         89'0206},
+        // "Running Total", "Bal. After" or "Avail" is the balance, never the amount, beside signed
+        // amounts or beside money out and in under "Outgoings"/"Incomings", "Taken Out"/"Put In",
+        // "Minus"/"Plus" or "Amount Debited"/"Amount Credited"; only a pair whose names say
+        // nothing of direction may go to the column chooser instead.
+        {"a balance and money columns under names on no list", ExportTrait::unlistedNames, 89'0207},
+        // A buy, a fee and a journal out are money out, a sale, a dividend, interest and a journal
+        // in money in, as their signs say; a row booked back to an earlier day may be named for
+        // its date; the "Transactions Total" line is no transaction.
+        {"a broker's history with back-dated rows and its total last", ExportTrait::brokerage,
+         89'0208},
+    };
+    checkExports(kCases);
+}
+
+// The rows of a statement that read another amount than the one they write, or were left out as
+// no spending: with nothing to say which way they go, a row may read either way or be named.
+std::string amountsNotAsWritten(const GeneratedFile& file, const Outcomes& read) {
+    if (read.contains(0)) {
+        return "the file read as " + read.at(0) + "; ";
+    }
+    std::string wrong;
+    for (const auto& [line, expected] : file.expected) {
+        const auto outcome = read.find(line);
+        const auto magnitude = [](const std::string& text) {
+            return text.starts_with('+') ? text.substr(1) : text;
+        };
+        if (outcome == read.end()) {
+            wrong += "line " + std::to_string(line) + " lost; ";
+        } else if (!outcome->second.starts_with("left out: ") &&
+                   magnitude(outcome->second) != magnitude(expected)) {
+            wrong += "line " + std::to_string(line) + " read " + outcome->second + ", not " +
+                     magnitude(expected) + " either way; ";
+        }
+    }
+    return wrong;
+}
+
+// The lines read the other way from an earlier one whose amount stepped the running balance the
+// same way.
+std::string stepsReadApart(const std::vector<BalanceStatements::Line>& lines,
+                           const Outcomes& read) {
+    std::string wrong;
+    std::map<bool, std::pair<std::size_t, bool>> first; // by rising: a line, and read a credit
+    for (const BalanceStatements::Line& line : lines) {
+        const auto outcome = read.find(line.number);
+        if (!line.step || outcome == read.end() ||
+            !readsValues(ReaderKind::statement, outcome->second)) {
+            continue;
+        }
+        const bool rises = line.step->sign() > 0;
+        const bool credit = outcome->second.starts_with('+');
+        const auto [seen, added] = first.try_emplace(rises, line.number, credit);
+        if (!added && seen->second.second != credit) {
+            wrong += "line " + std::to_string(line.number) + " read " + outcome->second +
+                     ", line " + std::to_string(seen->second.first) + " the other way, both " +
+                     (rises ? "raising" : "lowering") + " the balance; ";
+        }
+    }
+    return wrong;
+}
+
+// Bare amounts beside a running balance with no words that say which way they go, and less
+// spending than money in: only the count of the balance's steps could tell the rows apart, and it
+// points the wrong way. A user can still expect each row to read its own amount, or be named, and
+// the rows that step the balance the same way to read the same way.
+TEST(GeneratedCsvFiles, BareAmountsOnlyTheirStepsTellApartReadAlikeWhenTheyStepAlike) {
+    BalanceStatements files(89'0209, ExportTrait::bareFewerSpent);
+    checkFiles(
+        1500, [&] { return files.next(); },
+        [&](const GeneratedFile& file) {
+            const StatementLines read = readStatement(file);
+            return amountsNotAsWritten(file, read.outcomes) +
+                   figuresBesideRows(file, read.outcomes) +
+                   stepsReadApart(files.lines(), read.outcomes) +
+                   otherDescriptions(files.lines(), read);
+        });
+}
+
 // A statement with a header, a balance or none, whose column of markers is named with a direction
 // word joined to a flag word, or whose card type is named with both directions, reads every row as
 // written: the markers give each row its direction, and beside a card type the count of the signs

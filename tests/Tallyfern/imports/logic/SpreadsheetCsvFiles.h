@@ -14,9 +14,16 @@
 // it: a Type column of "Income"/"Expense" or "Inflow"/"Outflow" over amounts all bare, money out
 // and in in columns under a register's names ("Payment"/"Deposit", "Spent"/"Received") beside
 // the balance, or the balance under a name banks abbreviate ("Running Bal.", "Avail. Bal.").
+// Drawn as those are, on a stream of their own, a register with a type column over bare amounts:
+// a card's ("Sale", "Interest Charge", "Return", "Payment") or a bank account's ("Debit Card
+// Purchase", "Zelle Payment To", "Direct Deposit", "Transfer In"), a running balance beside it on
+// some. Its types say which way each amount goes; a card's "Payment" under a column named "Type"
+// is left out as no spending.
 
 #include "GeneratedCsvFiles.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,7 +33,8 @@ namespace tallyfern::csv {
 class SpreadsheetCsvFiles {
 public:
     explicit SpreadsheetCsvFiles(std::uint32_t seed)
-        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_exports(seed ^ 0x9e37'79b9U) {}
+        : m_random(seed), m_columns(seed ^ 0x5bd1'e995U), m_exports(seed ^ 0x9e37'79b9U),
+          m_registers(seed ^ 0x85eb'ca6bU) {}
     // Every file a statement with the spreadsheet's export trait `every`.
     SpreadsheetCsvFiles(std::uint32_t seed, ExportTrait every) : SpreadsheetCsvFiles(seed) {
         m_every = every;
@@ -38,6 +46,7 @@ public:
     GeneratedFile next() {
         const SideColumn side = SideColumn::draw(m_columns, 15, 15);
         const ExportColumns exports = ExportColumns::draw(m_exports, m_every, kSheetTraits, 5);
+        m_registerSeed = m_registers.seed();
         return drawnApart({&m_random, &m_columns, &m_exports}, m_export, exports,
                           exports.trait != ExportTrait::none, [&] {
                               return drawnApart({&m_random}, m_side, side,
@@ -159,6 +168,10 @@ private:
     std::size_t lineNumber() const { return m_rows.size() + 1; }
 
     void statement(std::size_t rows, Outcomes& expected) {
+        if (m_export.is(ExportTrait::cardRegister) || m_export.is(ExportTrait::bankRegister)) {
+            registerStatement(rows, expected);
+            return;
+        }
         const bool budget = m_export.is(ExportTrait::incomeExpense);
         const bool register_ = m_export.is(ExportTrait::splitPairs);
         const bool split = m_random.chance(30) ? !budget : register_;
@@ -251,6 +264,120 @@ private:
                 expected[line] = "+" + expected[line];
             }
         }
+    }
+
+    // A card's or a bank account's register: Date, Description, a type column, the amount bare,
+    // and a running balance and a memo on some; what is owed on a card rises with its spending,
+    // an account's balance falls with it. Its first row says whose register it is: a card's
+    // sale, or a purchase by card or a withdrawal from an account. Drawn from the file's own
+    // register stream, its figures as the file writes them.
+    void registerStatement(std::size_t rows, Outcomes& expected) {
+        RandomText random(m_registerSeed);
+        const bool card = m_export.is(ExportTrait::cardRegister);
+        const std::string typeHeader = random.chance(50) ? "Type" : "Transaction Type";
+        const bool balance = random.chance(60);
+        const bool memo = random.chance(40);
+        m_traits = std::string(card ? ", a card's register" : ", a bank's register") + " under " +
+                   typeHeader + (balance ? ", running balance" : "") + (memo ? ", memo" : "");
+        std::vector<std::string> header = {"Date", "Description", typeHeader, "Amount"};
+        if (balance) {
+            header.emplace_back("Balance");
+        }
+        if (memo) {
+            header.emplace_back("Memo");
+        }
+        m_rows.push_back(header);
+        const std::vector<RegisterWord>& words = registerWords(card);
+        // In cents: what a card owes, or what an account holds.
+        long long held = (card ? 10'000 : 200'000) + static_cast<long long>(random.pick(300'000));
+        if (m_cents == Cents::none) {
+            held = held / 100 * 100;
+        }
+        for (std::size_t row = 0; row < rows; ++row) {
+            // A card is paid no more than it owes, and an account pays out no more than it holds.
+            bool in = row > 0 && random.chance(30);
+            if (in == card && held < 100) {
+                in = !in;
+            }
+            std::vector<const RegisterWord*> matching;
+            for (const RegisterWord& word : words) {
+                if (word.in == in) {
+                    matching.push_back(&word);
+                }
+            }
+            // A card's first row a sale, an account's a purchase by its debit card: a card's
+            // register writes ATM withdrawals and checks too.
+            const RegisterWord& word = *matching[row > 0 ? random.pick(matching.size()) : 0];
+            long long cents =
+                word.least + static_cast<long long>(
+                                 random.pick(static_cast<std::size_t>(word.most - word.least + 1)));
+            if (m_cents == Cents::none || (m_cents == Cents::some && random.chance(50))) {
+                cents = std::max(100LL, cents / 100 * 100);
+            }
+            if (in == card) {
+                cents = std::min(cents, held);
+            }
+            held += in == card ? -cents : cents;
+            std::vector<std::string> cells = {"03/" + std::to_string(10 + row) + "/2024",
+                                              random.oneOf(word.descriptions), word.word,
+                                              figureOf(cents)};
+            if (balance) {
+                cells.push_back(figureOf(held));
+            }
+            if (memo) {
+                cells.push_back(lastColumn({"autopay", "ref A7", "card 4411"}));
+            }
+            const std::string value = parseAmount(plainDollars(cents))->toString();
+            const bool leftOut =
+                card && word.word == std::string("Payment") && typeHeader == "Type";
+            expected[lineNumber()] = leftOut ? kNotSpending : (in ? "+" : "") + value;
+            m_rows.push_back(cells);
+        }
+    }
+
+    // A register's type word, the way its money goes, its descriptions and its amounts' range.
+    struct RegisterWord {
+        const char* word;
+        bool in;
+        std::vector<std::string> descriptions;
+        long long least; // in cents
+        long long most;
+    };
+    static const std::vector<RegisterWord>& registerWords(bool card) {
+        static const std::vector<RegisterWord> kCard = {
+            {"Sale", false, {"GROCERY MART", "FUEL STOP", "ORDER 5, 2 ITEMS"}, 100, 40'000},
+            {"Purchase", false, {"ACME, INC", "BOOK NOOK"}, 100, 40'000},
+            {"Fee", false, {"LATE FEE", "FOREIGN TRANSACTION FEE"}, 100, 4'000},
+            {"Interest Charge", false, {"PURCHASE INTEREST CHARGE"}, 100, 9'000},
+            {"Cash Advance", false, {"ATM CASH ADVANCE"}, 2'000, 50'000},
+            {"Return", true, {"GROCERY MART", "ACME, INC"}, 100, 40'000},
+            {"Refund", true, {"BOOK NOOK", "ORDER 5, 2 ITEMS"}, 100, 40'000},
+            {"Payment", true, {"PAYMENT THANK YOU", "AUTOPAY"}, 2'500, 250'000}};
+        static const std::vector<RegisterWord> kBank = {
+            {"Debit Card Purchase", false, {"GROCERY MART", "ACME, INC"}, 100, 40'000},
+            {"ATM Withdrawal", false, {"ATM 0412 MAIN ST"}, 2'000, 40'000},
+            {"Check Paid", false, {"CHECK 1043", "CHECK 1044"}, 2'000, 120'000},
+            {"Bill Payment", false, {"CITY WATER DEPT", "POWER & LIGHT CO"}, 2'000, 30'000},
+            {"Transfer Out", false, {"TO SAVINGS 4821"}, 5'000, 100'000},
+            {"Zelle Payment To", false, {"LEE CHEN", "SMITH, JOHN"}, 1'000, 60'000},
+            {"Direct Deposit", true, {"ACME CORP PAYROLL"}, 80'000, 400'000},
+            {"Check Deposit", true, {"MOBILE DEPOSIT"}, 5'000, 150'000},
+            {"Transfer In", true, {"FROM SAVINGS 4821"}, 5'000, 200'000},
+            {"Zelle Payment From", true, {"GARCIA, MARIA", "ANNA NOVAK"}, 1'000, 60'000},
+            {"Interest Payment", true, {"INTEREST PAYMENT"}, 1, 5'000}};
+        return card ? kCard : kBank;
+    }
+
+    static std::string plainDollars(long long cents) {
+        return std::to_string(cents / 100) + (cents % 100 < 10 ? ".0" : ".") +
+               std::to_string(cents % 100);
+    }
+    // A figure of `cents` as the file writes its figures: "$" and grouping where it writes them,
+    // cents unless it writes none.
+    [[nodiscard]] std::string figureOf(long long cents) const {
+        const std::string digits =
+            m_cents == Cents::none ? std::to_string(cents / 100) : plainDollars(cents);
+        return (m_dollar ? "$" : "") + (m_grouping ? RandomText::grouped(digits) : digits);
     }
 
     void expenses(std::size_t rows, Outcomes& expected) {
@@ -357,6 +484,9 @@ private:
     RandomText m_exports;
     std::optional<ExportTrait> m_every;
     ExportColumns m_export;
+    // A register's rows, from a stream of their own: one seed on every file.
+    RandomText m_registers;
+    std::uint32_t m_registerSeed = 0;
     bool m_quoteAll = false;
     bool m_grouping = true;
     bool m_dollar = false;

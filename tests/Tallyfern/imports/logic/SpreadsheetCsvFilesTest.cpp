@@ -57,5 +57,18 @@ TEST(SpreadsheetCsvFiles, ARegisterReadsEveryRowAsWritten) {
     checkSheets(kCases);
 }
 
+// A register kept in a spreadsheet with a type column over bare amounts reads every row as
+// written: on a card's, a sale, a fee, interest or a cash advance is spending and a return, a
+// refund or a payment money in (a "Payment" under "Type" left out as no spending); on a bank
+// account's, a purchase, a withdrawal, a check, a bill or a transfer out is spending and a
+// deposit, a transfer in or interest money in. A running balance beside it is never an amount.
+TEST(SpreadsheetCsvFiles, ARegisterWithATypeColumnReadsEveryRowAsWritten) {
+    const SheetCase kCases[] = {
+        {"a card's register", ExportTrait::cardRegister, 91'0104},
+        {"a bank account's register", ExportTrait::bankRegister, 91'0105},
+    };
+    checkSheets(kCases);
+}
+
 } // namespace
 } // namespace tallyfern::csv
