@@ -670,6 +670,7 @@ const std::vector<NamedScreen>& screenshotTable() {
         {"review-staging", statementReviewScreen("staging")},
         {"review-staged", statementReviewScreen("staged")},
         {"review-mapping", statementReviewScreen("mapping")},
+        {"review-mapping-summary", statementReviewScreen("mapping-summary")},
         {"review-mapped", statementReviewScreen("mapped")},
         {"review-error", statementReviewScreen("error")},
         {"review-results", statementReviewScreen("results")},

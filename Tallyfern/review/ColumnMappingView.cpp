@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tallyfern::ui {
 
 namespace {
@@ -71,6 +73,8 @@ ColumnMappingView::ColumnMappingView(QWidget* parent) : QWidget(parent) {
     m_preview->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_preview->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     m_preview->horizontalHeader()->setStretchLastSection(true);
+    // One line per row, so that the rows read as the file's lines do.
+    m_preview->setWordWrap(false);
     layout->addWidget(m_preview, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -96,9 +100,15 @@ void ColumnMappingView::showFile(const FileParseResult& result, int remaining) {
     m_heading->setText(QStringLiteral("Choose the Columns of ") + qs(result.fileName));
     QString message =
         QStringLiteral("The columns of this file were not recognized. Choose the column that "
-                       "holds each of the date, the description and the amount. The first line "
-                       "is read as a transaction if it holds a date and an amount in them, and "
-                       "taken as the column names if not.");
+                       "holds each of the date, the description and the amount. ");
+    if (const auto namesLine = m_mapping->namesLine()) {
+        message += QStringLiteral("The columns are named by line %1, under the summary at the "
+                                  "top of the file.")
+                       .arg(*namesLine);
+    } else {
+        message += QStringLiteral("The first line is read as a transaction if it holds a date "
+                                  "and an amount in them, and taken as the column names if not.");
+    }
     if (const auto refusal = m_mapping->refusal()) {
         message = qs(*refusal) + QStringLiteral(" Skip it to go on.");
     }
@@ -132,6 +142,15 @@ void ColumnMappingView::showFile(const FileParseResult& result, int remaining) {
             m_preview->setItem(static_cast<int>(row), static_cast<int>(column),
                                new QTableWidgetItem(qs(samples[row][column])));
         }
+    }
+    // Each column as wide as what it shows, so a description reads whole, up to a bound that
+    // keeps a long one from pushing the others out of sight.
+    m_preview->resizeColumnsToContents();
+    constexpr int kGap = 12;
+    constexpr int kWidestColumn = 320;
+    for (int column = 0; column < m_preview->columnCount(); ++column) {
+        m_preview->setColumnWidth(column,
+                                  std::min(m_preview->columnWidth(column) + kGap, kWidestColumn));
     }
     syncPickers();
 }

@@ -39,6 +39,7 @@ public:
     [[nodiscard]] QPushButton* skipButton() const { return m_skip; }
     [[nodiscard]] QTableWidget* preview() const { return m_preview; }
     [[nodiscard]] QLabel* heading() const { return m_heading; }
+    [[nodiscard]] QLabel* message() const { return m_message; }
 
 signals:
     void mapped(const tallyfern::ColumnDetector::ColumnLayout& layout);

@@ -55,6 +55,23 @@ constexpr const char* kBankStatement =
     "2026-03-15,SALARY ACME CORP,,4200.00,8320.10\n";
 // Column names the finder does not know and shop names too short to read as descriptions.
 constexpr const char* kOddStatement = "Wann,Was,Betrag\n2026-03-01,CAFE,4.50\n2026-03-02,CAFE,3.80\n";
+// A checking account's download with the bank's balances and totals above its header.
+constexpr const char* kSummaryStatement =
+    "Description,,Summary Amt.\n"
+    "Beginning balance as of 03/01/2026,,\"4,120.10\"\n"
+    "Total credits,,\"4,200.00\"\n"
+    "Total debits,,\"-330.44\"\n"
+    "Ending balance as of 03/31/2026,,\"7,989.66\"\n"
+    "\n"
+    "Date,Description,Amount,Running Bal.\n"
+    "03/01/2026,Beginning balance as of 03/01/2026,,\"4,120.10\"\n"
+    "03/02/2026,\"GREEN GROCER 5521\",\"-182.40\",\"3,937.70\"\n"
+    "03/05/2026,\"IRONWORKS GYM MEMBERSHIP\",\"-45.00\",\"3,892.70\"\n"
+    "03/09/2026,\"COFFEE CORNER 12\",\"-6.50\",\"3,886.20\"\n"
+    "03/15/2026,\"SALARY ACME CORP\",\"4,200.00\",\"8,086.20\"\n"
+    "03/16/2026,\"FUEL STOP 0042\",\"-52.30\",\"8,033.90\"\n"
+    "03/20/2026,\"STREAMFLIX.COM\",\"-15.49\",\"8,018.41\"\n"
+    "03/27/2026,\"COFFEE CORNER 12\",\"-28.75\",\"7,989.66\"\n";
 
 std::filesystem::path writeStatement(const QString& folder, const char* name, const char* text) {
     const QString path = QDir(folder).filePath(QString::fromLatin1(name));
@@ -125,6 +142,9 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
     if (which == "mapping" || which == "mapped" || which == "error") {
         files = {writeStatement(folder, "export (3).csv", kOddStatement)};
     }
+    if (which == "mapping-summary") {
+        files = {writeStatement(folder, "stmt.csv", kSummaryStatement)};
+    }
     if (which == "left-out") {
         // Beside the two statements, one saved in Latin-1 and one empty: both are named.
         files.push_back(
@@ -148,7 +168,7 @@ QWidget* renderReview(ScreenshotEnvironment& environment, const std::string& whi
         return sheet;
     }
     sheet->analyze();
-    if (which == "mapping") {
+    if (which == "mapping" || which == "mapping-summary") {
         waitFor(environment, *sheet, StatementReviewSheet::Screen::mapping);
         sheet->mappingView()->choose(StatementStagingMapping::Field::date, 0);
         return sheet;

@@ -1,6 +1,9 @@
 #include "Tallyfern/review/logic/StatementStagingMapping.h"
 
+#include "ExpenseFinder/CSVImporter.h"
+
 #include <algorithm>
+#include <span>
 
 namespace tallyfern {
 
@@ -21,24 +24,42 @@ std::size_t indexOf(StatementStagingMapping::Field field) {
     return static_cast<std::size_t>(field);
 }
 
+// A result built by hand has no origins: its rows follow its header line by line.
+std::size_t lineOf(const CSVParseResult& parsed, std::size_t row) {
+    if (row < parsed.dataOrigins.size()) {
+        return parsed.dataOrigins[row].line;
+    }
+    return std::max<std::size_t>(parsed.headerOrigin.line, 1) + row + 1;
+}
+
 } // namespace
 
 StatementStagingMapping::StatementStagingMapping(const FileParseResult& result)
-    : m_fileName(result.fileName), m_hasRows(!result.csvResult.dataRows.empty()) {
+    : m_fileName(result.fileName) {
     const auto& parsed = result.csvResult;
-    const std::size_t sampleCount = std::min(kSampleRows, parsed.dataRows.size());
-    std::size_t width = parsed.header.size();
+    // A summary block above the real header (a bank's balances and totals) makes the first line
+    // no name of the columns: the titles and samples come from the header the reader holds the
+    // rows to, so that what the user picks under a name is what is read under it.
+    const auto later = CSVImporter::headerAmongRows(parsed.dataRows, parsed.header);
+    const std::vector<std::string>& header = later ? parsed.dataRows[*later] : parsed.header;
+    const auto rows = std::span(parsed.dataRows).subspan(later ? *later + 1 : 0);
+    if (later) {
+        m_namesLine = lineOf(parsed, *later);
+    }
+    m_hasRows = !rows.empty();
+    const std::size_t sampleCount = std::min(kSampleRows, rows.size());
+    std::size_t width = header.size();
     for (std::size_t row = 0; row < sampleCount; ++row) {
-        width = std::max(width, parsed.dataRows[row].size());
+        width = std::max(width, rows[row].size());
     }
     for (std::size_t column = 0; column < width; ++column) {
-        std::string title = column < parsed.header.size() ? trimmed(parsed.header[column]) : "";
+        std::string title = column < header.size() ? trimmed(header[column]) : "";
         m_titles.push_back(title.empty() ? "Column " + std::to_string(column + 1)
                                          : std::move(title));
     }
     for (std::size_t row = 0; row < sampleCount; ++row) {
         std::vector<std::string> cells(width);
-        const auto& source = parsed.dataRows[row];
+        const auto& source = rows[row];
         for (std::size_t column = 0; column < source.size(); ++column) {
             cells[column] = trimmed(source[column]);
         }

@@ -6,7 +6,9 @@
 // field takes it from the field that had it. The choice becomes the layout the expense finder
 // reads the file with (FileParseResult::applyMapping).
 //
-// Column titles and sample cells come from the file and are shown as plain text. A plain value.
+// Column titles and sample cells come from the file and are shown as plain text: from the header
+// the reader holds the rows to, which is a later line where a summary block (opening and closing
+// balances, totals) stands above it, and from the rows under that header. A plain value.
 
 #include "ExpenseFinder/ColumnDetector.h"
 #include "ExpenseFinder/FileParseResult.h"
@@ -23,9 +25,8 @@ namespace tallyfern {
 class StatementStagingMapping {
 public:
     enum class Field : std::uint8_t { date, description, amount, credit, category };
-    static constexpr std::array<Field, 5> kFields = {Field::date, Field::description,
-                                                     Field::amount, Field::credit,
-                                                     Field::category};
+    static constexpr std::array<Field, 5> kFields = {Field::date, Field::description, Field::amount,
+                                                     Field::credit, Field::category};
     static constexpr std::size_t kSampleRows = 5;
 
     explicit StatementStagingMapping(const FileParseResult& result);
@@ -35,9 +36,12 @@ public:
     [[nodiscard]] static bool isRequired(Field field);
 
     [[nodiscard]] const std::string& fileName() const { return m_fileName; }
-    // One title per column: the header's name, or "Column N" where the header cell is blank.
+    // One title per column: the name in the rows' header, or "Column N" where its cell is blank.
     [[nodiscard]] const std::vector<std::string>& columnTitles() const { return m_titles; }
-    // The first data rows, trimmed, each as wide as the column list.
+    // The line of the text the column names come from where a summary block stands above it
+    // (the first line is 1); nothing where the first line names the columns.
+    [[nodiscard]] std::optional<std::size_t> namesLine() const { return m_namesLine; }
+    // The first data rows under that header, trimmed, each as wide as the column list.
     [[nodiscard]] const std::vector<std::vector<std::string>>& sampleRows() const {
         return m_samples;
     }
@@ -49,7 +53,7 @@ public:
     // Fewer than three columns cannot hold a date, a description and an amount.
     [[nodiscard]] bool canBeMapped() const { return m_titles.size() >= 3; }
     // Why no choice of columns can make the file readable, or nothing when one can: a file
-    // without data rows (a header alone), or with fewer than three columns.
+    // without data rows under its header (a header alone), or with fewer than three columns.
     [[nodiscard]] std::optional<std::string> refusal() const;
 
     [[nodiscard]] std::optional<std::size_t> column(Field field) const;
@@ -61,6 +65,7 @@ public:
 private:
     std::string m_fileName;
     std::vector<std::string> m_titles;
+    std::optional<std::size_t> m_namesLine;
     std::vector<std::vector<std::string>> m_samples;
     std::array<std::optional<std::size_t>, 5> m_columns{};
     bool m_hasRows = false;

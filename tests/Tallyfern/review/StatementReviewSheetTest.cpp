@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTextDocument>
 #include <QTreeView>
 
@@ -76,6 +77,11 @@ private:
         settle();
         return sheet->screen() == ui::StatementReviewSheet::Screen::results ? sheet : nullptr;
     }
+
+    // What the chooser says of a file whose first line may be its column names.
+    static constexpr const char* kFirstLineGuidance =
+        "The first line is read as a transaction if it holds a date and an amount in them, and "
+        "taken as the column names if not.";
 
     static constexpr const char* kStatement = "Date,Description,Amount\n"
                                               "2024-03-01,CORNER MARKET,-12.50\n"
@@ -158,6 +164,9 @@ private slots:
 
     void theChoosersFirstLineIsReadOrNamed_data() {
         QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("firstPreviewRow");
+        QTest::addColumn<QString>("guidance");
         QTest::addColumn<int>("transactions");
         QTest::addColumn<QString>("note");
         // Every amount written with its currency code: the finder cannot tell the columns.
@@ -165,17 +174,46 @@ private slots:
             << QByteArray("03/01/2024,CORNER MARKET,-54.06 USD\n03/02/2024,FUEL STOP,-31.20 USD\n"
                           "03/04/2024,BOOK NOOK,-12.99 USD\n03/05/2024,CORNER MARKET,-8.45 USD\n"
                           "03/07/2024,PHARMACY,-23.10 USD\n")
-            << 5 << QString();
+            << QStringList{"Column 1", "Column 2", "Column 3"}
+            << QStringList{"03/01/2024", "CORNER MARKET", "-54.06 USD"}
+            << QString::fromUtf8(kFirstLineGuidance) << 5 << QString();
         QTest::newRow("names that are not a transaction are said to be the header")
-            << QByteArray("Wann,Was,Betrag\n2024-03-01,CAFE,-$4.50\n2024-04-02,CAFE,-$3.80\n") << 2
+            << QByteArray("Wann,Was,Betrag\n2024-03-01,CAFE,-$4.50\n2024-04-02,CAFE,-$3.80\n")
+            << QStringList{"Wann", "Was", "Betrag"} << QStringList{"2024-03-01", "CAFE", "-$4.50"}
+            << QString::fromUtf8(kFirstLineGuidance) << 2
             << QStringLiteral("\u201Codd.csv\u201D: line 1 was taken as the column names, not "
                               "read as a transaction.");
+        // The bank's balances and totals above the header: the columns are named, and the
+        // preview starts, under the header the rows are read by.
+        QTest::newRow("a summary block above the header names the columns from that header")
+            << QByteArray("Description,,Summary Amt.\n"
+                          "Beginning balance as of 07/01/2024,,\"1,000.00\"\n"
+                          "Total credits,,\"2,500.00\"\n"
+                          "Total debits,,\"-94.20\"\n"
+                          "Ending balance as of 07/31/2024,,\"3,405.80\"\n"
+                          "\n"
+                          "Date,Description,Amount,Running Bal.\n"
+                          "07/01/2024,GROCERY MART,\"-54.20\",\"945.80\"\n"
+                          "07/02/2024,PAYROLL,\"2,500.00\",\"3,445.80\"\n"
+                          "07/03/2024,FUEL STOP,\"-40.00\",\"3,405.80\"\n")
+            << QStringList{"Date", "Description", "Amount", "Running Bal."}
+            << QStringList{"07/01/2024", "GROCERY MART", "-54.20", "945.80"}
+            << QStringLiteral("The columns are named by line 7, under the summary at the top of "
+                              "the file.")
+            << 3
+            << QStringLiteral("\u201Codd.csv\u201D: line 1 was taken as the column names, not "
+                              "read as a transaction.\n\u201Codd.csv\u201D: 5 rows left out. The "
+                              "date can\u2019t be read: lines 2, 3, 4, 5 and 7.");
     }
 
-    // Columns chosen by hand: after "Use Columns" the file's first line is its first transaction,
-    // or the results say that it was not read.
+    // Columns chosen by hand, by the names the chooser gives them, over a preview of the rows
+    // they hold: after "Use Columns" the file's first line is its first transaction, or the
+    // results say that it was not read.
     void theChoosersFirstLineIsReadOrNamed() {
         QFETCH(QByteArray, statement);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, firstPreviewRow);
+        QFETCH(QString, guidance);
         QFETCH(int, transactions);
         QFETCH(QString, note);
         ui::StatementReviewSheet* sheet = openReview();
@@ -185,12 +223,26 @@ private slots:
         settle();
         QCOMPARE(sheet->screen(), ui::StatementReviewSheet::Screen::mapping);
         ui::ColumnMappingView* mapping = sheet->mappingView();
+        QCOMPARE(mapping->message()->text().right(guidance.size()), guidance);
+        QTableWidget* preview = mapping->preview();
+        QStringList headers;
+        for (int column = 0; column < preview->columnCount(); ++column) {
+            headers << preview->horizontalHeaderItem(column)->text();
+        }
+        QCOMPARE(headers, titles);
+        QStringList firstRow;
+        for (int column = 0; column < preview->columnCount(); ++column) {
+            firstRow << (preview->item(0, column) ? preview->item(0, column)->text() : QString());
+        }
+        QCOMPARE(firstRow, firstPreviewRow);
         using Field = StatementStagingMapping::Field;
         for (const auto& [field, column] :
              {std::pair{Field::date, 0}, {Field::description, 1}, {Field::amount, 2}}) {
             QComboBox* picker = mapping->picker(field);
-            picker->setCurrentIndex(column + 1);
-            emit picker->activated(column + 1);
+            const int index = picker->findText(titles[column]);
+            QCOMPARE(index, column + 1);
+            picker->setCurrentIndex(index);
+            emit picker->activated(index);
         }
         QTest::mouseClick(mapping->useButton(), Qt::LeftButton);
         settle();

@@ -3,9 +3,11 @@
 
 #include "ExpenseFinder/ExpenseFinder.h"
 #include "Platform/Clock.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace tallyfern::test {
@@ -112,6 +114,106 @@ TEST(StatementStagingMapping, TitlesAndSamplesComeFromTheFile) {
     EXPECT_TRUE(mapping.canBeMapped());
     EXPECT_FALSE(StatementStagingMapping(ExpenseFinder(kClock).parseText("x.csv", "Odd,Names\n1,2\n"))
                      .canBeMapped());
+}
+
+// A bank's summary block (balances and totals under names of their own) stands above the header
+// its rows are held to: the columns are named, and the preview shows rows, from that header, as
+// they are where no summary block stands above it.
+TEST(StatementStagingMapping, NamesTheColumnsFromTheHeaderTheRowsAreHeldTo) {
+    using Rows = std::vector<std::vector<std::string>>;
+    struct Case {
+        const char* name;
+        std::string_view text;
+        std::vector<std::string> titles;
+        Rows samples;
+        std::optional<std::size_t> namesLine;
+    };
+    const Case cases[] = {
+        {"a summary block above the header",
+         "Description,,Summary Amt.\n"
+         "Beginning balance as of 07/01/2024,,\"1,000.00\"\n"
+         "Total credits,,\"2,500.00\"\n"
+         "Total debits,,\"-94.20\"\n"
+         "Ending balance as of 07/31/2024,,\"3,405.80\"\n"
+         "\n"
+         "Date,Description,Amount,Running Bal.\n"
+         "07/01/2024,GROCERY MART,\"-54.20\",\"945.80\"\n"
+         "07/02/2024,PAYROLL,\"2,500.00\",\"3,445.80\"\n"
+         "07/03/2024,FUEL STOP,\"-40.00\",\"3,405.80\"\n",
+         {"Date", "Description", "Amount", "Running Bal."},
+         {{"07/01/2024", "GROCERY MART", "-54.20", "945.80"},
+          {"07/02/2024", "PAYROLL", "2,500.00", "3,445.80"},
+          {"07/03/2024", "FUEL STOP", "-40.00", "3,405.80"}},
+         7},
+        {"a summary block above a header with a blank name, and more rows than the preview shows",
+         "Account,Summary\nOpening balance,\"1,000.00\"\nClosing balance,\"950.00\"\n"
+         "Posted,Payee,,Balance\n"
+         "2024-07-01,CAFE,-5.00,995.00\n2024-07-02,CAFE,-5.00,990.00\n"
+         "2024-07-03,CAFE,-5.00,985.00\n2024-07-04,CAFE,-5.00,980.00\n"
+         "2024-07-05,CAFE,-5.00,975.00\n2024-07-06,CAFE,-5.00,970.00\n",
+         {"Posted", "Payee", "Column 3", "Balance"},
+         {{"2024-07-01", "CAFE", "-5.00", "995.00"},
+          {"2024-07-02", "CAFE", "-5.00", "990.00"},
+          {"2024-07-03", "CAFE", "-5.00", "985.00"},
+          {"2024-07-04", "CAFE", "-5.00", "980.00"},
+          {"2024-07-05", "CAFE", "-5.00", "975.00"}},
+         4},
+        {"a plain file: the first line names the columns, the preview shows the first rows",
+         "Wann,Was,Betrag\n2024-03-01,CAFE,4.50\n2024-03-02,CAFE,3.80\n2024-03-03,CAFE,4.10\n"
+         "2024-03-04,CAFE,2.90\n2024-03-05,CAFE,5.00\n2024-03-06,CAFE,4.20\n",
+         {"Wann", "Was", "Betrag"},
+         {{"2024-03-01", "CAFE", "4.50"},
+          {"2024-03-02", "CAFE", "3.80"},
+          {"2024-03-03", "CAFE", "4.10"},
+          {"2024-03-04", "CAFE", "2.90"},
+          {"2024-03-05", "CAFE", "5.00"}},
+         std::nullopt},
+        {"a file without a header: every column is numbered and every row previewed",
+         "2024-03-01,CAFE,12.50\n2024-03-02,CAFE,7.50\n",
+         {"Column 1", "Column 2", "Column 3"},
+         {{"2024-03-01", "CAFE", "12.50"}, {"2024-03-02", "CAFE", "7.50"}},
+         std::nullopt},
+    };
+    const ExpenseFinder finder(kClock);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = finder.parseText("bank.csv", c.text);
+        ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
+        const StatementStagingMapping mapping(result);
+        EXPECT_EQ(mapping.columnTitles(), c.titles);
+        EXPECT_EQ(mapping.sampleRows(), c.samples);
+        EXPECT_EQ(mapping.namesLine(), c.namesLine);
+        EXPECT_EQ(mapping.refusal(), std::nullopt);
+    }
+}
+
+// Picked by the names the chooser shows, the columns of a file with a summary block read its
+// transactions and none of its summary.
+TEST(StatementStagingMapping, ColumnsPickedByTheirNamesAboveASummaryBlockReadTheTransactions) {
+    using Field = StatementStagingMapping::Field;
+    const ExpenseFinder finder(kClock);
+    auto results =
+        finder.parseFiles({fixturesDir() / "statements" / "summary-block-above-header.csv"});
+    ASSERT_EQ(results.size(), 1u);
+    FileParseResult& result = results[0];
+    ASSERT_EQ(result.status.kind, FileParseResult::Status::Kind::needsMapping);
+    StatementStagingMapping mapping(result);
+    const auto& titles = mapping.columnTitles();
+    const auto named = [&](std::string_view name) -> std::optional<std::size_t> {
+        const auto found = std::find(titles.begin(), titles.end(), name);
+        return found == titles.end()
+                   ? std::nullopt
+                   : std::optional(static_cast<std::size_t>(found - titles.begin()));
+    };
+    mapping.setColumn(Field::date, named("Date"));
+    mapping.setColumn(Field::description, named("Description"));
+    mapping.setColumn(Field::amount, named("Amount"));
+    ASSERT_TRUE(mapping.isComplete());
+    finder.applyChosenLayout(result, mapping.layout());
+    const auto report = finder.analyze({result}, {});
+    EXPECT_EQ(report.overall.transactions.size(), 3u);
+    EXPECT_EQ(report.overall.totalSpend, Decimal::precise("94.2"));
+    EXPECT_EQ(report.overall.totalCredits, Decimal::precise("2500"));
 }
 
 TEST(StatementStagingMapping, AColumnServesOneFieldAndTheThreeNeededMakeALayout) {
