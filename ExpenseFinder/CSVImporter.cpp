@@ -1322,7 +1322,7 @@ std::optional<Convention::Direction> Convention::stepDirection(std::size_t index
     // says which way spending steps; where the file cannot say, a row that only the count would
     // give a direction is named.
     const int step = m_steps[index];
-    if (said.unsettled && !m_phrasesSaySpending && m_signs == Signs::bare) {
+    if (said.unsettled && !m_phrasesSaySpending) {
         return Direction{{}, {}, StatementRowProblem::unclearType};
     }
     if (step != 0 && m_spending != 0) {
@@ -1350,25 +1350,23 @@ Convention::Direction Convention::of(std::size_t index) const {
         return {{}, {}, StatementRowProblem::unclearDirection};
     }
     const Said said = saidOf(index);
-    switch (m_signs) {
-    case Signs::given:
+    if (m_signs == Signs::given) {
         return {};
-    case Signs::bare:
-        return stepDirection(index, said)
-            .value_or(said.unsettled ? Direction{{}, {}, StatementRowProblem::unclearType}
-                                     : Direction{said.sign});
-    case Signs::minus:
-        // Every amount with a minus: all is money out but what a phrase names coming back or in.
-        return stepDirection(index, said)
-            .value_or(Direction{said.sign == TransactionSign::credit ? said.sign : std::nullopt});
-    case Signs::written:
-        // A minus the file writes stands; a phrase that names the other way, beyond a channel or
-        // whose file it is, names the row.
+    }
+    // A minus the file writes stands; a phrase that names the other way, beyond a channel or
+    // whose file it is, names the row.
+    if (m_signs == Signs::written) {
         return said.sign && !said.weak
                    ? Direction{{}, said.sign, StatementRowProblem::typeAgainstSign}
                    : Direction{};
     }
-    return {};
+    // No sign, or a minus on every amount, which says no more: the row's step, else its phrase
+    // (all is money out but what one names coming back or in), else the count. A minus stands
+    // for a payment whose file says nothing of whose it is, not for a transfer.
+    const bool named = said.unsettled && (m_signs == Signs::bare || !said.weak);
+    return stepDirection(index, said)
+        .value_or(named ? Direction{{}, {}, StatementRowProblem::unclearType}
+                        : Direction{said.sign});
 }
 
 // Whether a row is a balance brought forward ("Opening Balance", "Balance Forward"): a

@@ -1211,7 +1211,12 @@ std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
     }
     const bool byLater = stepped[0] >= stepped[1];
     const std::size_t most = std::max(stepped[0], stepped[1]);
-    if (most < 2 || 2 * most <= checked) {
+    // A column that writes the figures again (a net beside a gross) is no balance.
+    std::size_t copies = 0;
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        copies += balances[at] && !amounts[at].isZero() && balances[at]->abs() == amounts[at];
+    }
+    if (most < 2 || 2 * most <= checked || 2 * copies > rows.size()) {
         return std::nullopt;
     }
     std::vector<int> steps(rows.size());

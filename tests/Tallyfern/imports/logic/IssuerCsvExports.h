@@ -46,6 +46,7 @@
 #include "GeneratedCsvFiles.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -203,15 +204,18 @@ private:
             }
             rows.push_back(row);
         }
-        // Where no amount is written with a minus, nothing says which way an adjustment went.
-        const bool anyMinus = std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
+        // Where every amount is written with a minus or none is, nothing says which way an
+        // adjustment went.
+        std::array<bool, 2> minuses{}; // without, with
+        for (const Row& row : rows) {
             const std::string& amount = row.cells[typeAfter ? row.cells.size() - (memo ? 3 : 2)
                                                             : row.cells.size() - (memo ? 2 : 1)];
-            return amount.find('-') != std::string::npos;
-        });
+            minuses[amount.find('-') != std::string::npos] = true;
+        }
         for (Row& row : rows) {
-            row.undecided = !anyMinus && std::find(row.cells.begin(), row.cells.end(),
-                                                   "Adjustment") != row.cells.end();
+            row.undecided =
+                !(minuses[0] && minuses[1]) &&
+                std::find(row.cells.begin(), row.cells.end(), "Adjustment") != row.cells.end();
         }
         write(header, rows);
     }
