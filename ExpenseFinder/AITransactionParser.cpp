@@ -32,10 +32,7 @@ constexpr FieldProperty kFields[] = {
 std::string joined(const std::vector<std::string>& parts, std::string_view separator) {
     std::string out;
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            out += separator;
-        }
-        out += parts[i];
+        out.append(i > 0 ? separator : "").append(parts[i]);
     }
     return out;
 }

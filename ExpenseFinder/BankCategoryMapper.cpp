@@ -45,11 +45,6 @@ const std::unordered_map<std::string, ExpenseCategory>& BankCategoryMapper::alia
     return table;
 }
 
-std::optional<ExpenseCategory>
-BankCategoryMapper::map(const std::optional<std::string>& text) const {
-    return text ? map(std::string_view(*text)) : std::nullopt;
-}
-
 std::optional<ExpenseCategory> BankCategoryMapper::map(std::string_view text) const {
     // The table holds no empty name.
     const auto& table = aliasTable();

@@ -23,10 +23,6 @@ bool containsAny(std::string_view name, std::initializer_list<std::string_view> 
                        [&](std::string_view part) { return contains(name, part); });
 }
 
-bool equalsAny(std::string_view name, std::initializer_list<std::string_view> words) {
-    return std::find(words.begin(), words.end(), name) != words.end();
-}
-
 bool isNumericCharacter(UChar32 c) {
     return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
@@ -64,23 +60,15 @@ std::optional<std::size_t> takeBest(const std::vector<int>& scores, std::vector<
 }
 
 int dateHeaderScore(std::string_view name) {
-    if (contains(name, "date")) {
-        return 3;
-    }
-    if (containsAny(name, {"posted", "posting", "effective", "booking", "valuta"})) {
-        return 1;
-    }
-    return 0;
+    return contains(name, "date")                                                       ? 3
+           : containsAny(name, {"posted", "posting", "effective", "booking", "valuta"}) ? 1
+                                                                                        : 0;
 }
 
 int creditHeaderScore(std::string_view name) {
-    if (equalsAny(name, {"credit", "deposit", "refund"})) {
-        return 3;
-    }
-    if (contains(name, "credit") && !contains(name, "card")) {
-        return 2;
-    }
-    return 0;
+    return textops::isOneOf(name, {"credit", "deposit", "refund"}) ? 3
+           : contains(name, "credit") && !contains(name, "card")   ? 2
+                                                                   : 0;
 }
 
 } // namespace
@@ -100,33 +88,21 @@ int ColumnDetector::descriptionHeaderScore(std::string_view name) {
         name == "name") {
         return 2;
     }
-    if (equalsAny(name, {"memo", "text", "note"})) {
-        return 1;
-    }
-    return 0;
+    return textops::isOneOf(name, {"memo", "text", "note"}) ? 1 : 0;
 }
 
 int ColumnDetector::amountHeaderScore(std::string_view name) {
     if (containsAny(name, {"amount", "sum", "value", "withdrawal", "charge"}) || name == "debit") {
         return 3;
     }
-    if (contains(name, "betrag")) {
-        return 2;
-    }
-    return 0;
+    return contains(name, "betrag") ? 2 : 0;
 }
 
 int ColumnDetector::categoryHeaderScore(std::string_view name) {
-    if (name == "category") {
-        return 3;
-    }
-    if (containsAny(name, {"categor", "classification"})) {
-        return 2;
-    }
-    if (equalsAny(name, {"type", "transaction", "transaction type"})) {
-        return 1;
-    }
-    return 0;
+    return name == "category"                                                    ? 3
+           : containsAny(name, {"categor", "classification"})                    ? 2
+           : textops::isOneOf(name, {"type", "transaction", "transaction type"}) ? 1
+                                                                                 : 0;
 }
 
 bool ColumnDetector::looksLikeCategory(std::string_view value) {
@@ -172,8 +148,7 @@ ColumnDetector::ColumnLayout ColumnDetector::detect(const Row& header,
             // A debit/credit marker ("Credit") is no description, however long.
             description[i] +=
                 looksLikeDescription(value) && !StatementAmount::markerSign(value) ? 1 : 0;
-            // The digits after an unquoted grouping comma ("234.50" of "-$1,234.50") are no
-            // amount of their own column.
+            // Digits after an unquoted grouping comma ("234.50" of "-$1,234.50") are no amount.
             amount[i] += looksLikeAmount(value) && !CsvRowShape::continuesAmount(row, i) ? 1 : 0;
             category[i] += looksLikeCategory(value) ? 1 : 0;
         }

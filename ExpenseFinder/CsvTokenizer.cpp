@@ -60,7 +60,7 @@ std::size_t lineBreaksIn(std::string_view text) {
 }
 
 // The next quote at or after `from` that stands alone, or, where line breaks end quoted fields,
-// the next line break before it.
+// the next line break before it; the text's end when there is none.
 std::size_t nextQuoteInQuotes(std::string_view text, std::size_t from, Mode mode) {
     const std::string_view stops = mode == Mode::singleLine ? "\"\r\n" : "\"";
     for (std::size_t at = text.find_first_of(stops, from); at != std::string_view::npos;
@@ -69,7 +69,7 @@ std::size_t nextQuoteInQuotes(std::string_view text, std::size_t from, Mode mode
             return at;
         }
     }
-    return std::string_view::npos;
+    return text.size();
 }
 
 struct Scan {
@@ -104,8 +104,7 @@ private:
     // Inside quotes: up to the next lone quote. Returns whether the record ended.
     bool stepQuoted() {
         const std::size_t stop = nextQuoteInQuotes(m_text, m_at, m_mode);
-        const std::size_t end = stop == std::string_view::npos ? m_text.size() : stop;
-        const std::string_view content = m_text.substr(m_at, end - m_at);
+        const std::string_view content = m_text.substr(m_at, stop - m_at);
         if (m_mode == Mode::spanning) {
             const std::size_t lineBreaks = lineBreaksIn(content);
             m_scan.lineBreaks += lineBreaks;
@@ -116,8 +115,8 @@ private:
             }
         }
         m_field.append(content);
-        m_at = end;
-        if (stop == std::string_view::npos) {
+        m_at = stop;
+        if (stop == m_text.size()) {
             return false;
         }
         if (m_text[stop] != '"') { // a line break ends the line and the quoted field with it
@@ -138,8 +137,7 @@ private:
     // Outside quotes: up to the next comma, quote or line break. Returns whether the record ended.
     bool stepUnquoted() {
         const std::string_view specials = m_mode == Mode::line ? "\"," : "\",\r\n";
-        const std::size_t found = m_text.find_first_of(specials, m_at);
-        const std::size_t stop = found == std::string_view::npos ? m_text.size() : found;
+        const std::size_t stop = std::min(m_text.find_first_of(specials, m_at), m_text.size());
         const std::string_view plain = m_text.substr(m_at, stop - m_at);
         if (m_state == State::closed && !isBlank(plain)) {
             markStray(); // only spaces may follow a closing quote

@@ -48,10 +48,9 @@ public:
     // or CR LF as one). A quoted field may span line breaks (an address in one cell) when it
     // closes soundly: its closing quote followed, spaces aside, by a comma, a line break or the
     // end. One that does not (a quote never closed, text after its closing quote, more than
-    // kMaxLineBreaksInField line breaks) is a stray quote on its own line instead: that line is
-    // the record, the quoted field holding the rest of the line, and the next line starts anew.
-    // Each record has at most `maxFields` fields, as splitLine() cuts them. A leading byte-order
-    // mark is passed over.
+    // kMaxLineBreaksInField line breaks) is a stray quote instead: its line is the record, the
+    // quoted field holding the rest of it, and the next line starts anew. Records have at most
+    // `maxFields` fields, as splitLine() cuts them; a leading byte-order mark is skipped.
     explicit CsvTokenizer(std::string_view text, std::size_t maxFields = SIZE_MAX);
 
     [[nodiscard]] bool atEnd() const { return m_at >= m_text.size(); }

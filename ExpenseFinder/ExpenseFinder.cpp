@@ -161,11 +161,6 @@ ExpenseReport ExpenseFinder::analyze(const std::vector<FileParseResult>& results
     return report;
 }
 
-ExpenseReport ExpenseFinder::analyzeFiles(const std::vector<std::filesystem::path>& paths,
-                                          const std::vector<MerchantRule>& merchantRules) const {
-    return analyze(parseFiles(paths), merchantRules);
-}
-
 SpendingSummary ExpenseFinder::summarize(const std::vector<std::string>& csvTexts) const {
     std::vector<CSVTransaction> transactions;
     for (const auto& text : csvTexts) {
@@ -174,10 +169,6 @@ SpendingSummary ExpenseFinder::summarize(const std::vector<std::string>& csvText
                             std::make_move_iterator(rows.end()));
     }
     return SpendingSummary::build(normalize(std::move(transactions), {}, {}), *m_clock);
-}
-
-SpendingSummary ExpenseFinder::summarizeText(const std::string& csvText) const {
-    return summarize(std::vector<std::string>{csvText});
 }
 
 void ExpenseFinder::parseFilesAsync(Executor& executor, std::vector<std::filesystem::path> paths,

@@ -4,8 +4,7 @@
 // tells for each whether its columns were recognised; analyze() turns the ready ones into an
 // ExpenseReport: every transaction with its merchant (a known merchant rule, else the cleaned
 // description) and its expense category (the rule's, else the bank's category through the fixed
-// table, else the on-device model's mapping of the bank's text, else uncategorized), grouped by
-// calendar month.
+// table, else the model's mapping of the bank's text, else uncategorized), grouped by month.
 //
 // Nothing here throws: an unreadable or empty file becomes an error result with a message,
 // unreadable rows are left out and named in the report (line and reason), and the language model is
@@ -49,10 +48,14 @@ public:
     [[nodiscard]] ExpenseReport analyze(const std::vector<FileParseResult>& results,
                                         const std::vector<MerchantRule>& merchantRules) const;
     [[nodiscard]] ExpenseReport analyzeFiles(const std::vector<std::filesystem::path>& paths,
-                                             const std::vector<MerchantRule>& merchantRules) const;
+                                             const std::vector<MerchantRule>& merchantRules) const {
+        return analyze(parseFiles(paths), merchantRules);
+    }
     // The spending of raw statement texts, without rules and without the model.
     [[nodiscard]] SpendingSummary summarize(const std::vector<std::string>& csvTexts) const;
-    [[nodiscard]] SpendingSummary summarizeText(const std::string& csvText) const;
+    [[nodiscard]] SpendingSummary summarizeText(const std::string& csvText) const {
+        return summarize({csvText});
+    }
 
     // Takes the layout the user chose for a file that needed one (FileParseResult::applyMapping).
     // Nothing told its first line from its rows: that line is read as the first transaction when

@@ -7,15 +7,12 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 #include <unordered_set>
 
 namespace tallyfern {
 namespace {
 
-bool isOneOf(std::string_view word, std::initializer_list<std::string_view> words) {
-    return std::find(words.begin(), words.end(), word) != words.end();
-}
+using textops::isOneOf;
 
 // What a cell says as a marker: one of these bits, or none for an empty cell.
 enum Marker : unsigned {
@@ -62,10 +59,6 @@ struct ColumnMarkers {
     }
 };
 
-bool isLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
 // The words of a header name, lower-cased: its runs of letters, parted also where a capital
 // follows a small letter ("CardType", "CreditDebitIndicator").
 std::vector<std::string> headerWords(std::string_view name) {
@@ -73,11 +66,11 @@ std::vector<std::string> headerWords(std::string_view name) {
     char previous = 0;
     for (const char c : name) {
         const bool capitalAfterSmall = c >= 'A' && c <= 'Z' && previous >= 'a' && previous <= 'z';
-        if ((!isLetter(c) || capitalAfterSmall) && !words.back().empty()) {
+        if ((!textops::isAsciiLetter(c) || capitalAfterSmall) && !words.back().empty()) {
             words.emplace_back();
         }
-        if (isLetter(c)) {
-            words.back().push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        if (textops::isAsciiLetter(c)) {
+            words.back().push_back(textops::asciiLowercased(c));
         }
         previous = c;
     }
@@ -155,8 +148,7 @@ Heading headingOf(std::string_view name) {
     if (flag) {
         return Heading::otherThing;
     }
-    // "Debit", "Credit" alone name a column of one direction's amounts too, unless its cells are
-    // the markers.
+    // "Debit" or "Credit" alone also names one direction's amounts, unless its cells are markers.
     money |= markers & (kDebit | kCredit);
     const bool debits = (money & kDebit) != 0;
     const bool credits = (money & kCredit) != 0;
@@ -174,11 +166,9 @@ Heading headingOf(std::string_view name) {
 // from there on, or nothing.
 std::vector<ColumnMarkers> columnMarkers(const std::vector<const FileColumns::Row*>& rows,
                                          std::optional<std::size_t> amount) {
-    std::size_t width = 0;
-    for (const auto* row : rows) {
-        width = std::max(width, row->size());
-    }
-    std::vector<ColumnMarkers> columns(width);
+    const auto widest =
+        std::ranges::max_element(rows, {}, [](const FileColumns::Row* row) { return row->size(); });
+    std::vector<ColumnMarkers> columns(widest == rows.end() ? 0 : (*widest)->size());
     for (const auto* row : rows) {
         const bool goesOn = amount && CsvRowShape::amountStart(*row, *amount + 1) == amount;
         for (std::size_t column = 0; column < row->size(); ++column) {
@@ -316,10 +306,8 @@ FileColumns::TypePhrases::Whose FileColumns::TypePhrases::whoseFile(std::span<co
     bool bankish = false;
     for (const Row& row : rows) {
         const std::string_view text = cellAt(row, column);
-        if (text.empty() || !written.insert(text).second) {
-            continue;
-        }
-        if (!seen.insert(textops::lowercased(text)).second) {
+        if (text.empty() || !written.insert(text).second ||
+            !seen.insert(textops::lowercased(text)).second) {
             continue;
         }
         const std::vector<std::string> words = phraseWords(text);
@@ -333,9 +321,6 @@ FileColumns::TypePhrases::Whose FileColumns::TypePhrases::whoseFile(std::span<co
            : bankish && card == 0 ? Whose::account
                                   : Whose::unknown;
 }
-
-FileColumns::TypePhrases::TypePhrases(std::span<const Row> rows, std::size_t column)
-    : m_whose(whoseFile(rows, column)) {}
 
 FileColumns::TypePhrases::Said FileColumns::TypePhrases::of(std::string_view phrase) const {
     // A phrase is read with all its words: what happened decides over the channel it came by
@@ -383,9 +368,8 @@ FileColumns::TypePhrases::happened(const std::vector<std::string>& words, bool o
         return out && in ? Said{std::nullopt, true}
                          : Said{out ? TransactionSign::debit : TransactionSign::credit};
     }
-    // A loan's and a mortgage's payments go out. Interest is earned on an account and charged on
-    // a card, and a payment is money paid out of an account and money received on a card: whose
-    // file it is decides them.
+    // Loan and mortgage payments go out. Interest is earned on an account, charged on a card; a
+    // payment is paid out of an account and received on a card: whose file it is decides them.
     if (hasWord(words, {"loan", "mortgage"})) {
         return {TransactionSign::debit};
     }
@@ -478,10 +462,7 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
 }
 
 bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column) {
-    const auto digits = [](std::string_view cell) {
-        return std::all_of(cell.begin(), cell.end(), textops::isDigit);
-    };
-    return everyCell(rows, column, digits) &&
+    return everyCell(rows, column, textops::isDigits) &&
            std::any_of(rows.begin(), rows.end(), [&](const Row& row) {
                return cellAt(row, column).size() >= kIdentifierDigits;
            });
@@ -493,10 +474,9 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
     const bool names = std::none_of(header.begin(), header.end(), [](const std::string& cell) {
         return StatementAmount::read(textops::trimmed(cell)).has_value();
     });
-    std::optional<std::size_t> balance;
-    if (names) {
-        balance = balanceColumn(header, header.size(), [](std::size_t) { return false; });
-    }
+    const auto balance =
+        names ? balanceColumn(header, header.size(), [](std::size_t) { return false; })
+              : std::nullopt;
     if (balance && layout.creditColumn == balance) {
         layout.creditColumn.reset();
     }
@@ -562,21 +542,26 @@ FileColumns::Layout FileColumns::amountAsWritten(const Row& header, std::span<co
 FileColumns::Layout FileColumns::balanceUnnamed(const Row& header, std::span<const Row> rows,
                                                 Layout layout, std::optional<std::size_t> named) {
     const std::size_t taken = *layout.amountColumn;
-    std::size_t width = 0;
-    for (const Row& row : rows) {
-        width = std::max(width, row.size());
-    }
+    const auto widest =
+        std::ranges::max_element(rows, {}, [](const Row& row) { return row.size(); });
+    const std::size_t width = widest == rows.end() ? 0 : widest->size();
+    // A column beside the balance that steps by its figures, and by none of the balance's.
     const auto beside = [&](std::size_t column, std::size_t balance) {
         return column != balance && column != layout.dateColumn &&
-               column != layout.descriptionColumn && column != layout.creditColumn &&
-               !RunningBalance::steps(rows, column, {balance});
+               column != layout.descriptionColumn && column != layout.creditColumn;
+    };
+    const auto stepsBy = [&](std::size_t balance, std::vector<std::size_t> figures) {
+        return RunningBalance::steps(rows, balance, figures) &&
+               std::none_of(figures.begin(), figures.end(), [&](std::size_t column) {
+                   return RunningBalance::steps(rows, column, {balance}).has_value();
+               });
     };
     // The amount taken is a balance that steps by the figures of one column every row fills.
     for (std::size_t first = 0; first < width && !named; ++first) {
-        if (std::none_of(
-                rows.begin(), rows.end(),
-                [&](const Row& row) { return !StatementAmount::read(cellAt(row, first)); }) &&
-            RunningBalance::steps(rows, taken, {first}) && beside(first, taken)) {
+        if (beside(first, taken) && stepsBy(taken, {first}) &&
+            std::none_of(rows.begin(), rows.end(), [&](const Row& row) {
+                return !StatementAmount::read(cellAt(row, first));
+            })) {
             layout.amountColumn = first;
             return layout;
         }
@@ -585,8 +570,8 @@ FileColumns::Layout FileColumns::balanceUnnamed(const Row& header, std::span<con
     // of figures of which each row fills one, some rows each: the debit and the credit, as their
     // names tell; where neither does, the user chooses.
     const auto pair = [&](std::size_t balance, std::size_t first, std::size_t second) {
-        if (!RunningBalance::steps(rows, balance, {first, second}) || !beside(first, balance) ||
-            !beside(second, balance)) {
+        if (!beside(first, balance) || !beside(second, balance) ||
+            !stepsBy(balance, {first, second})) {
             return false;
         }
         std::array<bool, 2> some{};

@@ -66,15 +66,15 @@ public:
         enum class Whose { unknown, account, card };
         [[nodiscard]] static Whose whoseFile(std::span<const Row> rows, std::size_t column);
 
-        TypePhrases(std::span<const Row> rows, std::size_t column);
+        TypePhrases(std::span<const Row> rows, std::size_t column)
+            : m_whose(whoseFile(rows, column)) {}
         // Phrases read without a file's own (a description): nothing depends on whose it is.
         TypePhrases() = default;
         [[nodiscard]] Said of(std::string_view phrase) const;
         [[nodiscard]] bool ofAccount() const { return m_whose == Whose::account; }
 
     private:
-        // The direction of what happened, by the words that name it, else by whose file it is,
-        // else by the channel.
+        // The direction of what happened: by its words, else whose file it is, else the channel.
         [[nodiscard]] Said happened(const std::vector<std::string>& words, bool out, bool in) const;
         Whose m_whose = Whose::unknown;
     };

@@ -16,18 +16,13 @@ GenerationSchema GenerationSchema::make(Object root, std::vector<Enumeration> de
         if (!names.insert(property.name).second) {
             throw LanguageModelError("The property " + property.name + " appears twice.");
         }
-        const bool resolves =
-            std::any_of(dependencies.begin(), dependencies.end(),
-                        [&](const Enumeration& e) { return e.name == property.schemaReference; });
-        if (!resolves) {
+        if (std::none_of(dependencies.begin(), dependencies.end(), [&](const Enumeration& e) {
+                return e.name == property.schemaReference;
+            })) {
             throw LanguageModelError("The schema " + property.schemaReference + " is not defined.");
         }
     }
     return GenerationSchema{std::move(root), std::move(dependencies)};
-}
-
-std::string UnavailableLanguageModel::respond(const LanguageModelRequest&) {
-    throw LanguageModelError("The on-device language model is not available.");
 }
 
 std::shared_ptr<LanguageModel> defaultLanguageModel() {

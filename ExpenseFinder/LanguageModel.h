@@ -48,9 +48,8 @@ struct GenerationSchema {
     Object root;
     std::vector<Enumeration> dependencies;
 
-    // The complete schema; throws LanguageModelError when it cannot be generated from: a
-    // reference that names no dependency, two properties of one name, an enumeration without
-    // choices.
+    // The complete schema; throws LanguageModelError for a reference that names no dependency,
+    // two properties of one name or an enumeration without choices.
     static GenerationSchema make(Object root, std::vector<Enumeration> dependencies);
 
     friend bool operator==(const GenerationSchema&, const GenerationSchema&) = default;
@@ -84,7 +83,9 @@ public:
 class UnavailableLanguageModel final : public LanguageModel {
 public:
     [[nodiscard]] bool isAvailable() const override { return false; }
-    std::string respond(const LanguageModelRequest& request) override;
+    std::string respond(const LanguageModelRequest&) override {
+        throw LanguageModelError("The on-device language model is not available.");
+    }
 };
 
 // The system's model: on this platform the unavailable one. Shared and stateless.

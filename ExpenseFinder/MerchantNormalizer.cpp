@@ -13,7 +13,7 @@ namespace {
 using Case = TextPattern::Case;
 
 // Payment-channel prefixes; "\*" is a literal asterisk.
-constexpr std::array<const char*, 37> kPrefixes = {
+constexpr std::array<const char*, 36> kPrefixes = {
     R"(pos debit)",
     R"(pos purchase)",
     R"(pos pnt)",
@@ -34,7 +34,6 @@ constexpr std::array<const char*, 37> kPrefixes = {
     R"(instacart\s+)",
     R"(mlg\*)",
     R"(tst\*)",
-    R"(tst\* )",
     R"(in \*)",
     R"(sp \*)",
     R"(sp )",
@@ -53,8 +52,7 @@ constexpr std::array<const char*, 37> kPrefixes = {
     R"(xfer)",
 };
 
-// Trailing reference noise, case-sensitive (the text is lower-case by then, so [A-Z0-9] is
-// digits only).
+// Trailing reference noise, case-sensitive: the text is lower-case by then ([A-Z0-9]: digits).
 constexpr std::array<const char*, 7> kTrailingNoise = {
     R"(\s*\(return\)\s*$)", R"(\s*(id:|payment id:|pmt id:).*$)",
     R"(\s*x+-?x+\s*$)",     R"(\s*[#\*][A-Za-z0-9]{4,}$)",
@@ -116,13 +114,13 @@ icu::UnicodeString stripTrailingNoise(icu::UnicodeString text) {
     return text;
 }
 
-icu::UnicodeString stripLocations(icu::UnicodeString text) {
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const auto& pattern : patterns().locations) {
-            icu::UnicodeString stripped = textops::trimmed(pattern.removingMatches(text));
-            if (textops::characterCount(stripped) >= 3) {
-                text = std::move(stripped);
-            }
+// Each pattern's matches removed in turn, where that leaves at least `minimum` characters.
+icu::UnicodeString stripped(icu::UnicodeString text, const std::vector<TextPattern>& list,
+                            std::size_t minimum) {
+    for (const auto& pattern : list) {
+        icu::UnicodeString rest = textops::trimmed(pattern.removingMatches(text));
+        if (textops::characterCount(rest) >= minimum) {
+            text = std::move(rest);
         }
     }
     return text;
@@ -143,24 +141,12 @@ bool isShortWord(const icu::UnicodeString& word) {
     });
 }
 
-icu::UnicodeString stripPrefixes(icu::UnicodeString text) {
-    for (const auto& prefix : patterns().prefixes) {
-        icu::UnicodeString stripped = textops::trimmed(prefix.removingMatches(text));
-        if (!stripped.isEmpty()) {
-            text = std::move(stripped);
-        }
-    }
-    return text;
-}
-
 icu::UnicodeString titleCase(const icu::UnicodeString& text) {
     icu::UnicodeString out;
     int32_t at = 0;
     while (at <= text.length()) {
-        int32_t end = text.indexOf(u' ', at);
-        if (end < 0) {
-            end = text.length();
-        }
+        const int32_t space = text.indexOf(u' ', at);
+        const int32_t end = space < 0 ? text.length() : space;
         if (end > at) {
             const icu::UnicodeString word =
                 textops::lowercased(icu::UnicodeString(text, at, end - at));
@@ -187,9 +173,11 @@ std::string MerchantNormalizer::normalize(std::string_view description) const {
     const std::string_view capped = textops::prefixOfCodePoints(description, kMaxDescriptionLength);
     icu::UnicodeString text = textops::lowercased(textops::fromUtf8(capped));
     text = collapsedWhiteSpace(text);
-    text = stripPrefixes(std::move(text));
+    text = stripped(std::move(text), patterns().prefixes, 1);
     text = stripTrailingNoise(std::move(text));
-    text = stripLocations(std::move(text));
+    for (int pass = 0; pass < 2; ++pass) {
+        text = stripped(std::move(text), patterns().locations, 3);
+    }
     text = textops::trimmed(collapsedWhiteSpace(text));
     text = cutStoreNumber(text);
     return textops::toUtf8(titleCase(text));

@@ -31,11 +31,6 @@ const MerchantRule* MerchantRule::AliasIndex::firstMatch(std::string_view descri
     return nullptr;
 }
 
-const MerchantRule* MerchantRule::firstMatch(std::string_view description,
-                                             const std::vector<MerchantRule>& rules) {
-    return AliasIndex(rules).firstMatch(description);
-}
-
 void MerchantRule::encode(KeyedEncoder& encoder) const {
     encoder.encode("name", name);
     encoder.encode("aliases", aliases);

@@ -36,7 +36,9 @@ struct MerchantRule {
     };
 
     [[nodiscard]] static const MerchantRule* firstMatch(std::string_view description,
-                                                        const std::vector<MerchantRule>& rules);
+                                                        const std::vector<MerchantRule>& rules) {
+        return AliasIndex(rules).firstMatch(description);
+    }
 
     void encode(KeyedEncoder& encoder) const;
     static MerchantRule decode(const KeyedDecoder& decoder);

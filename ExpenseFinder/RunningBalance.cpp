@@ -1,16 +1,13 @@
 #include "ExpenseFinder/RunningBalance.h"
 
 #include "ExpenseFinder/CsvRowShape.h"
-#include "ExpenseFinder/StatementAmount.h"
 #include "ExpenseFinder/TextOps.h"
-#include "Platform/Decimal.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
-#include <span>
 #include <string_view>
 #include <type_traits>
 
@@ -35,10 +32,9 @@ using Kind = Verdict::Kind;
 
 std::optional<Decimal> figure(std::string_view cell) {
     // Most cells the search weighs are words: no figure without a digit.
-    if (std::none_of(cell.begin(), cell.end(), isDigit)) {
-        return std::nullopt;
-    }
-    return StatementAmount::read(textops::trimmed(cell));
+    return std::any_of(cell.begin(), cell.end(), isDigit)
+               ? StatementAmount::read(textops::trimmed(cell))
+               : std::nullopt;
 }
 
 // Whether a piece stands outside quotes: a quoted field is a value whole, never a piece.
@@ -51,8 +47,7 @@ bool isBareNumber(std::string_view cell) {
     return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
 }
 
-// Whether a figure's digits start with a zero that another digit follows ("089.99"): the piece
-// of a grouped figure, no value of its own.
+// Whether a zero and another digit lead a figure's digits ("089.99"): a group, no value of its own.
 bool zeroLed(std::string_view cell) {
     const std::string_view text =
         cell.substr(std::min(cell.find_first_of("0123456789"), cell.size()));
@@ -67,9 +62,8 @@ bool continuesText(std::string_view piece) {
            (isBareNumber(text) || (textops::containsLetter(text) && !figure(text)));
 }
 
-// Whether pieces `first` to `last` are cut from one grouped figure at its commas: a start of one
-// to three digits, the first no zero, after the "(", sign or "$" a figure leads with; then groups
-// of three digits, the last of which may carry the decimals and the closing parenthesis.
+// Whether pieces `first` to `last` are one grouped figure cut at its commas: a head of one to
+// three digits led by no zero (after "(", a sign or "$"), then groups of three ("567.89)").
 bool groupedShape(const Row& pieces, std::size_t first, std::size_t last) {
     std::string_view head = pieces[first];
     head.remove_prefix(std::min(head.find_first_not_of("(-+$"), head.size()));
@@ -102,13 +96,11 @@ public:
     Search(const Row& pieces, const std::vector<std::size_t>& quoted,
            const StatementColumns& columns, bool withFields)
         : m_pieces(pieces), m_quoted(quoted), m_columns(columns), m_withFields(withFields),
-          m_spare(CsvRowShape::hasValuesPast(pieces, columns.values)) {}
+          m_spare(CsvRowShape::hasValuesPast(pieces, columns.values)),
+          m_given(pieces.size() > kMostFields) {}
 
-    // Nothing when the row reads more ways than are weighed, or takes too long to weigh.
+    // Nothing where the row is too wide, reads too many ways, or takes too long to weigh.
     std::optional<std::vector<RunningBalance::Reading>> run() {
-        if (m_pieces.size() > kMostFields) {
-            return std::nullopt;
-        }
         visit(0, 0);
         // Blanks past the columns end the line, unless the row fits them no other way: then the
         // last is a value (an empty memo) that a comma in the row moved there.
@@ -132,17 +124,14 @@ private:
             return;
         }
         visitCell(column, at, 1);
-        for (std::size_t span = 2; loose(at) && span <= kMostPieces && at + span <= m_pieces.size();
+        for (std::size_t span = 2; loose(at) && span <= kMostPieces &&
+                                   at + span <= m_pieces.size() && loose(at + span - 1);
              ++span) {
             const std::size_t last = at + span - 1;
-            if (!loose(last)) {
-                break;
-            }
             if (column == m_columns.description) {
-                // A piece a comma and a space part from the text before it (", INC", ", 007") may
-                // go on the description in any row: a line with an empty column after it holds no
-                // more values than the file's columns. A debit/credit marker is the marker
-                // column's; an empty description goes on over nothing.
+                // A piece after a comma and a space (", INC", ", 007") may go on the description
+                // in any row: an empty column after it may keep the line to the file's width. A
+                // debit/credit marker is the marker column's; an empty description takes none.
                 const std::string_view piece = textops::trimmed(m_pieces[last]);
                 if (!(m_spare || m_pieces[last].starts_with(' ')) || isBlank(m_pieces[at]) ||
                     !(isBareNumber(piece) || (textops::containsLetter(piece) && textAt(last, 1))) ||
@@ -165,10 +154,6 @@ private:
         }
     }
 
-    std::string textOf(Place cell) const {
-        return CsvRowShape::joinedPieces(m_pieces, cell.at, cell.span);
-    }
-
     // The figure `span` pieces from piece `at` on make, joined at their commas; read once.
     std::optional<Decimal> figureAt(std::size_t at, std::size_t span) {
         const std::size_t key = at * (kMostPieces + 1) + span;
@@ -183,13 +168,9 @@ private:
         return m_figures.back().second;
     }
 
-    // Whether a cell may stand in its column: a figure where one is read, a balance that reads
-    // where it is written, a description or another text that is no figure, a word that is no
-    // number, a debit/credit marker or nothing where the markers stand.
+    // Whether a cell may stand in its column: a figure no zero leads in a figure's, no figure in a
+    // text's, no number in a word's, a debit/credit marker or nothing in the markers'.
     bool stands(std::size_t column, Place cell) {
-        if (isFigure(column) && zeroLed(m_pieces[cell.at])) {
-            return false;
-        }
         if (column == m_columns.marker) {
             return cell.span == 1 &&
                    (isBlank(m_pieces[cell.at]) || StatementAmount::markerSign(m_pieces[cell.at]));
@@ -197,8 +178,9 @@ private:
         if (isFigure(column)) {
             // An amount with no credit column beside it is never left blank.
             const bool mayBeBlank = column != m_columns.amount || m_columns.credit;
-            return (mayBeBlank && cell.span == 1 && isBlank(m_pieces[cell.at])) ||
-                   figureAt(cell.at, cell.span).has_value();
+            return !zeroLed(m_pieces[cell.at]) &&
+                   ((mayBeBlank && cell.span == 1 && isBlank(m_pieces[cell.at])) ||
+                    figureAt(cell.at, cell.span).has_value());
         }
         const auto among = [&](const std::vector<std::size_t>& columns) {
             return std::binary_search(columns.begin(), columns.end(), column);
@@ -209,30 +191,25 @@ private:
         return !(column == m_columns.description || among(m_columns.texts)) ||
                textAt(cell.at, cell.span);
     }
-    // Whether the pieces may be (part of) a description: anything but a figure written as amounts
-    // are; bare digits may be.
+    // Whether the pieces may be (part of) a description: bare digits, or anything but a figure.
     bool textAt(std::size_t at, std::size_t span) {
         return (span == 1 && isBareNumber(m_pieces[at])) || !figureAt(at, span);
     }
 
     // The figure the path so far puts in a column, if it reaches it.
     std::optional<Decimal> valueAt(std::optional<std::size_t> column) {
-        if (!column || *column >= m_path.size()) {
-            return std::nullopt;
-        }
-        return figureAt(m_path[*column].at, m_path[*column].span);
+        return column && *column < m_path.size()
+                   ? figureAt(m_path[*column].at, m_path[*column].span)
+                   : std::nullopt;
     }
 
     // A debit or a credit, never both.
     bool fits() {
-        if (!m_columns.credit) {
-            return true;
-        }
-        const auto filled = [&](std::size_t column) {
+        const auto filled = [&](std::optional<std::size_t> column) {
             const auto value = valueAt(column);
             return value && !value->isZero();
         };
-        return filled(m_columns.amount) != filled(*m_columns.credit);
+        return !m_columns.credit || filled(m_columns.amount) != filled(m_columns.credit);
     }
 
     void accept() {
@@ -240,7 +217,7 @@ private:
         const auto debit = valueAt(m_columns.amount);
         const auto marker =
             m_columns.markerSigns && m_columns.marker && *m_columns.marker < m_path.size()
-                ? StatementAmount::markerSign(textOf(m_path[*m_columns.marker]))
+                ? StatementAmount::markerSign(m_pieces[m_path[*m_columns.marker].at])
                 : std::nullopt;
         if (const auto credit = valueAt(m_columns.credit); credit && !credit->isZero()) {
             reading.amount = credit->abs();
@@ -255,20 +232,16 @@ private:
             const Place cell = m_path[column];
             reading.cells.emplace_back(cell.at, cell.span);
             if (m_withFields) {
-                reading.fields.push_back(textOf(cell));
+                reading.fields.push_back(CsvRowShape::joinedPieces(m_pieces, cell.at, cell.span));
             }
-            if (cell.span > 1) {
-                (isFigure(column) ? reading.joined : reading.absorbed) = true;
-            }
+            (isFigure(column) ? reading.joined : reading.absorbed) |= cell.span > 1;
             const std::size_t next = cell.at + cell.span;
-            if ((column == m_columns.amount || column == m_columns.credit) && !m_columns.quoted &&
-                next < m_pieces.size() && loose(cell.at) && loose(next) &&
-                groupedShape(m_pieces, cell.at, next)) {
-                reading.cutFigure = true;
-            }
-            for (std::size_t piece = cell.at;
-                 piece < cell.at + cell.span && column == m_columns.description; ++piece) {
-                reading.absorbedDigits = reading.absorbedDigits || isBareNumber(m_pieces[piece]);
+            reading.cutFigure |= (column == m_columns.amount || column == m_columns.credit) &&
+                                 !m_columns.quoted && next < m_pieces.size() && loose(cell.at) &&
+                                 loose(next) && groupedShape(m_pieces, cell.at, next);
+            if (column == m_columns.description) {
+                const auto pieces = m_pieces.begin() + cell.at;
+                reading.absorbedDigits = std::any_of(pieces, pieces + cell.span, isBareNumber);
             }
         }
         m_found.push_back(std::move(reading));
@@ -279,19 +252,14 @@ private:
             m_given = true;
             return;
         }
-        if (column == m_columns.width || at == m_pieces.size()) {
-            // Blanks past the columns end the line; the columns after those read may be left off.
-            if (!CsvRowShape::hasValuesPast(m_pieces, at) && column >= m_columns.required &&
-                fits()) {
-                if (m_found.size() == kMostReadings) {
-                    m_given = true;
-                    return;
-                }
-                accept();
-            }
-            return;
+        // Blanks past the columns end the line; the columns after those read may be left off.
+        if (column < m_columns.width && at < m_pieces.size()) {
+            visitCells(column, at);
+        } else if (!CsvRowShape::hasValuesPast(m_pieces, at) && column >= m_columns.required &&
+                   fits()) {
+            accept();
+            m_given = m_found.size() > kMostReadings;
         }
-        visitCells(column, at);
     }
 
     const Row& m_pieces;
@@ -304,7 +272,7 @@ private:
     // By piece and span, the figures read so far: a row has few.
     std::vector<std::pair<std::size_t, std::optional<Decimal>>> m_figures;
     std::size_t m_steps = 0;
-    bool m_given = false; // too many readings, or too many steps
+    bool m_given; // too many pieces, readings or steps
 };
 
 // Whether a row may read more than one way: a piece that may go on a figure or a description.
@@ -340,12 +308,9 @@ struct Weighed {
     bool bare = false;         // its file's amounts carry no sign
 
     // None where the reading has none.
-    [[nodiscard]] const Decimal* amount() const {
-        return amountAt == kNone ? nullptr : figures + amountAt;
-    }
-    [[nodiscard]] const Decimal* balance() const {
-        return balanceAt == kNone ? nullptr : figures + balanceAt;
-    }
+    [[nodiscard]] const Decimal* amount() const { return figureAt(amountAt); }
+    [[nodiscard]] const Decimal* balance() const { return figureAt(balanceAt); }
+    const Decimal* figureAt(std::uint8_t at) const { return at == kNone ? nullptr : figures + at; }
 };
 
 bool sameFigure(const Decimal* one, const Decimal* other) {
@@ -421,42 +386,10 @@ std::string trimmedValue(const Row& pieces, const Weighed& reading, std::size_t 
                                   : std::string();
 }
 
-// The values a reading gives the columns a transaction takes, trimmed.
-std::vector<std::string> valuesOf(const Row& pieces, const Weighed& reading,
-                                  const StatementColumns& columns) {
-    std::vector<std::string> values;
-    const auto add = [&](std::size_t column) {
-        values.push_back(trimmedValue(pieces, reading, column));
-    };
-    for (const std::size_t column : {columns.date, columns.description, columns.amount}) {
-        add(column);
-    }
-    if (columns.credit) {
-        add(*columns.credit);
-    }
-    for (const std::size_t column : columns.taken) {
-        add(column);
-    }
-    return values;
-}
-
-// Whether the readings give a transaction different values: a balance or a memo alone may differ.
-bool differ(const Row& pieces, const std::vector<const Weighed*>& readings,
-            const StatementColumns& columns) {
-    if (readings.empty()) {
-        return false;
-    }
-    const auto first = valuesOf(pieces, *readings.front(), columns);
-    return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
-        return valuesOf(pieces, *reading, columns) != first;
-    });
-}
-
-// The ways the balance steps from one row to a later one, with `between` the amounts of the rows
-// that lie between them and show no balance: by the amounts after the earlier row, up or down,
-// or, in a file that lists its newest row first, by those from it on. Some exports leave out of
-// the balance the rows they show none for (those still pending): it may step by the two rows'
-// amounts alone. Nothing when either shows no balance.
+// The ways the balance steps from one row to a later one, `between` the amounts of the rows
+// between them that show no balance: by the amounts after the earlier row, up or down, or, in a
+// file that lists its newest row first, by those from it on. Some exports leave the rows they show
+// none for (still pending) out of the balance: it may step by the two rows' amounts alone.
 constexpr unsigned kByLater = 0b0011;
 constexpr unsigned kByEarlier = 0b1100;
 constexpr unsigned kEveryWay = kByLater | kByEarlier;
@@ -467,14 +400,10 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
         return std::nullopt;
     }
     const Decimal step = *later.balance() - *earlier.balance();
-    unsigned ways = 0;
-    for (const bool pending : {false, true}) {
-        if (pending && between.isZero()) {
-            break;
-        }
-        const Decimal over = pending ? Decimal() : between;
-        // Where no amount carries a sign, a step either way is the file's.
-        const unsigned either = later.bare ? 0b0011U : 0U;
+    // Where no amount carries a sign, a step either way is the file's.
+    const unsigned either = later.bare ? 0b0011U : 0U;
+    const auto waysOver = [&](const Decimal& over) {
+        unsigned ways = 0;
         if (later.amount()) {
             const Decimal after = *later.amount() + over;
             ways |=
@@ -485,8 +414,9 @@ std::optional<unsigned> stepWays(const Weighed& earlier, const Weighed& later,
             ways |= (step == -before ? 0b0100U | either << 2 : 0U) |
                     (step == before ? 0b1000U | either << 2 : 0U);
         }
-    }
-    return ways;
+        return ways;
+    };
+    return between.isZero() ? waysOver(between) : waysOver(between) | waysOver(Decimal());
 }
 
 // The rows of a file with their readings, as its running balance weighs them. A row that reads
@@ -497,10 +427,19 @@ public:
     Ledger(const std::vector<Row>& rows, std::vector<std::span<Weighed>> weighed,
            const std::vector<RunningBalance::Decided>& decided, const StatementColumns& columns)
         : m_rows(rows), m_weighed(std::move(weighed)), m_decided(decided), m_columns(columns) {
-        // A reading that leaves off columns every row that reads one way fills is one the file's
-        // width speaks against.
+        m_transaction = {columns.date, columns.description, columns.amount};
+        if (columns.credit) {
+            m_transaction.push_back(*columns.credit);
+        }
+        m_transaction.insert(m_transaction.end(), columns.taken.begin(), columns.taken.end());
+        // Every row is a stop but one the balance steps over. A reading that leaves off columns
+        // every row that reads one way fills is one the file's width speaks against.
         std::size_t narrowest = columns.width;
-        for (const auto& readings : m_weighed) {
+        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
+            const auto& readings = m_weighed[index];
+            if (readings.size() != 1 || readings.front().balance() || !readings.front().amount()) {
+                m_stops.push_back(index);
+            }
             if (readings.size() == 1) {
                 narrowest = std::min<std::size_t>(narrowest, readings.front().width);
             }
@@ -508,13 +447,6 @@ public:
         for (auto& readings : m_weighed) {
             for (Weighed& reading : readings) {
                 reading.allowed = reading.allowed && reading.width >= narrowest;
-            }
-        }
-        // Every row is a stop but one the balance steps over.
-        for (std::size_t index = 0; index < m_weighed.size(); ++index) {
-            const auto& readings = m_weighed[index];
-            if (readings.size() != 1 || readings.front().balance() || !readings.front().amount()) {
-                m_stops.push_back(index);
             }
         }
         // The amounts the balance steps by between one stop and the next: none between most.
@@ -548,12 +480,11 @@ public:
             const std::size_t index = m_stops[stop];
             const auto& readings = m_weighed[index];
             if (readings.size() == 1) {
-                // A row that reads one way is taken so where the balance steps by its amount:
-                // the columns its pieces fill are then the file's, whatever its width says. The
-                // first row of a file in its order (the last in the reverse) has no row before it
-                // to step from: there its balance steps by the next row's amount. A row the
-                // file's decision names, or reads with a word where a figure stands, is taken so
-                // too where the balance does not speak against it.
+                // A row that reads one way is taken so where the balance steps by its amount: the
+                // columns its pieces fill are then the file's, whatever its width says. The first
+                // row in the file's order (the last in the reverse) has no row before it to step
+                // from: there it steps by the next row's amount. A row the decision names, or reads
+                // with a word in a figure's column, is taken unless the balance speaks against it.
                 const bool first = stop == 0 && (m_ways & kByLater) != 0;
                 const bool last = stop + 1 == m_stops.size() && (m_ways & kByEarlier) != 0;
                 if (steps(stop, 0, stop - 1, last ? kEveryWay : kByLater) ||
@@ -561,23 +492,20 @@ public:
                     (takenUnconfirmed(index, readings.front()) && !fails(stop, 0))) {
                     verdicts[index].kind = Kind::take;
                 }
-                continue;
-            }
-            if (readingsDiffer(index)) {
+            } else if (readingsDiffer(index)) {
                 std::tie(verdicts[index].kind, taken[index]) = judgeOpen(stop, groups);
             }
         }
         // A row between two stops is taken as read where the balance steps over it, or where the
-        // file's decision does not read it so and the balance over it, between rows that read one
-        // way, does not fail; one before the first stop or after the last (where nothing steps
-        // over it, and nothing fails), where the decision does not read it so.
+        // decision does not read it so and the balance over it, between rows that read one way,
+        // does not fail; one before the first stop or after the last where the decision does not.
         for (std::size_t stop = 0; stop <= m_stops.size(); ++stop) {
             const bool inside = stop > 0 && stop < m_stops.size();
-            const StepsToNext next = inside ? stepsToNext(stop - 1) : StepsToNext{};
+            const auto [ways, settled] = inside ? stepsToNext(stop - 1) : std::pair(0U, false);
             const std::size_t end = stop < m_stops.size() ? m_stops[stop] : m_weighed.size();
             for (std::size_t index = stop > 0 ? m_stops[stop - 1] + 1 : 0; index < end; ++index) {
-                if ((next.ways & m_ways) != 0 ||
-                    (!next.settled && takenUnconfirmed(index, m_weighed[index].front()))) {
+                if ((ways & m_ways) != 0 ||
+                    (!settled && takenUnconfirmed(index, m_weighed[index].front()))) {
                     verdicts[index].kind = Kind::take;
                 }
             }
@@ -586,8 +514,7 @@ public:
     }
 
 private:
-    // The verdicts with the values of each reading taken; where the file's decision reads the row
-    // so already, it stands.
+    // The verdicts with each taken reading's values; where the decision reads it so, it stands.
     std::vector<Verdict> withFields(std::vector<Verdict> verdicts,
                                     const std::vector<std::size_t>& taken) const {
         for (std::size_t index = 0; index < verdicts.size(); ++index) {
@@ -606,13 +533,10 @@ private:
     }
 
     // A row where the balance says nothing. Where the file keeps none, a row the decision gives a
-    // balance reads the one way that leaves it empty, or is named: also where the file's decision
-    // does not allow that way, unless it quotes its figures (a bare comma then parts two values,
-    // and the decision stands). Where it keeps one that never steps, a row whose decision joins
-    // its pieces where the file allows another amount, or reads it in a way the file speaks
-    // against, is named. A row whose pieces fill the columns one way only (its readings differing
-    // in what no transaction takes at most) reads so where the decision does not, unless it cuts
-    // a figure after its first pieces.
+    // balance reads the one way that leaves it empty, or is named, also where the file does not
+    // allow that way, unless it quotes its figures (a bare comma then parts two values). Where it
+    // keeps one that never steps, a row is named whose decision joins its pieces where the file
+    // allows another amount, or reads it a way the file speaks against.
     std::pair<Kind, std::size_t> unheard(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const Weighed* decided = decidedReading(index);
@@ -630,22 +554,23 @@ private:
                 // Beside a credit column, a description that takes the bare digits the decision
                 // reads as the debit ("RENT,848" beside a credit of 519) is no reading without a
                 // balance: the debit's figure is no piece of a text.
-                if (m_columns.credit && decided && reading.digitsInText && !decided->digitsInText) {
+                if ((m_columns.credit && decided && reading.digitsInText &&
+                     !decided->digitsInText) ||
+                    reading.balance() || !reading.amount()) {
                     continue;
                 }
-                any = any || (!reading.balance() && reading.amount());
-                if (!reading.balance() && reading.amount() && reading.allowed) {
+                any = true;
+                if (reading.allowed) {
                     within.push_back(&reading);
                 }
             }
             if (any && !(within.empty() && m_columns.quoted)) {
-                if (within.empty() || differ(m_rows[index], within, m_columns)) {
+                if (within.empty() || differ(index, within)) {
                     return {Kind::name, 0};
                 }
                 // Its amount must be written as the file writes its amounts ("-78.00" beside
-                // "-1850.00"); one written otherwise ("$3,337.86" beside "2066" and "181") is the
-                // value of another column, which the decision's reading keeps where its own amount
-                // is written so.
+                // "-1850.00"); one written otherwise ("$3,337.86" beside "2066") is another
+                // column's value, which the decision keeps where its own amount is written so.
                 if (writtenAsAmounts(index, *within.front())) {
                     return {Kind::take, static_cast<std::size_t>(within.front() - readings.data())};
                 }
@@ -659,37 +584,29 @@ private:
                          (readings.size() == 1 || decidedAt(index));
         return {one && takenUnconfirmed(index, readings.front()) ? Kind::take : Kind::keep, 0};
     }
-    // How a figure is written, as far as a file keeps it alike from row to row whatever its sign:
-    // with cents or without, with "$" or without.
-    static std::uint8_t amountForm(std::string_view text) {
-        text = textops::trimmed(text);
-        while (!text.empty() && text.back() == ')') {
-            text.remove_suffix(1);
+    // How a reading's amount (the debit's, else the credit's) is written, as far as a file keeps
+    // it alike from row to row whatever its sign: with cents or without, with "$" or without.
+    std::uint8_t amountForm(std::size_t index, const Weighed& reading) const {
+        std::string text = trimmedValue(m_rows[index], reading, m_columns.amount);
+        if (text.empty() && m_columns.credit) {
+            text = trimmedValue(m_rows[index], reading, *m_columns.credit);
         }
-        const bool cents = text.size() >= 3 && text[text.size() - 3] == '.';
-        const bool dollar = text.find('$') != std::string_view::npos;
+        const std::string_view figure(text.data(), text.find_last_not_of(')') + 1);
+        const bool cents = figure.size() >= 3 && figure[figure.size() - 3] == '.';
+        const bool dollar = text.find('$') != std::string::npos;
         return static_cast<std::uint8_t>(1U << ((cents ? 1U : 0U) + (dollar ? 2U : 0U)));
     }
-    // The amount a reading gives, as written: the debit's, else the credit's.
-    std::string amountText(std::size_t index, const Weighed& reading) const {
-        std::string text = trimmedValue(m_rows[index], reading, m_columns.amount);
-        return text.empty() && m_columns.credit
-                   ? trimmedValue(m_rows[index], reading, *m_columns.credit)
-                   : text;
-    }
-    // Whether a reading's amount is written in a form the amounts of the rows that read one way
-    // show; any form where no row does.
+    // Whether a reading's amount is written in a form that rows reading one way show, if any do.
     bool writtenAsAmounts(std::size_t index, const Weighed& reading) const {
         if (!m_amountForms) {
             m_amountForms = 0;
             for (std::size_t row = 0; row < m_weighed.size(); ++row) {
                 if (m_weighed[row].size() == 1 && m_weighed[row].front().amount()) {
-                    *m_amountForms |= amountForm(amountText(row, m_weighed[row].front()));
+                    *m_amountForms |= amountForm(row, m_weighed[row].front());
                 }
             }
         }
-        return *m_amountForms == 0 ||
-               (*m_amountForms & amountForm(amountText(index, reading))) != 0;
+        return *m_amountForms == 0 || (*m_amountForms & amountForm(index, reading)) != 0;
     }
     const Row* decidedAt(std::size_t index) const {
         return index < m_decided.size() ? m_decided[index] : nullptr;
@@ -702,26 +619,34 @@ private:
                                           [&](const Weighed& r) { return decidedAs(index, r); });
         return decided == readings.end() ? nullptr : &*decided;
     }
-    // Whether the row's readings give a transaction different values.
+    // Whether the readings give a transaction different values; a balance or a memo may differ.
+    bool differ(std::size_t index, const std::vector<const Weighed*>& readings) const {
+        const auto differs = [&](std::size_t column) {
+            const std::string first = trimmedValue(m_rows[index], *readings.front(), column);
+            return std::any_of(readings.begin() + 1, readings.end(), [&](const Weighed* reading) {
+                return trimmedValue(m_rows[index], *reading, column) != first;
+            });
+        };
+        return readings.size() > 1 &&
+               std::any_of(m_transaction.begin(), m_transaction.end(), differs);
+    }
     bool readingsDiffer(std::size_t index) const {
         std::vector<const Weighed*> all;
         for (const Weighed& reading : m_weighed[index]) {
             all.push_back(&reading);
         }
-        return differ(m_rows[index], all, m_columns);
+        return differ(index, all);
     }
     // Whether a row reads another way the file allows (its width, its quotes, its grouping) than
     // its decision's: with another amount where the decision joined its pieces, or at all where
-    // the file speaks against the decision's. Where the decision joins bare digits to a figure as
-    // its group, a description that takes them instead is no other way: the file groups its
-    // figures.
+    // the file speaks against the decision's. Bare digits the decision joins to a figure as its
+    // group are no other way where a description takes them: the file groups its figures.
     bool inDoubt(std::size_t index) const {
         const auto& readings = m_weighed[index];
         const Weighed* decided = decidedReading(index);
         return decided &&
                std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-                   return differ(m_rows[index], {&reading, decided}, m_columns) &&
-                          reading.allowed &&
+                   return differ(index, {&reading, decided}) && reading.allowed &&
                           (!decided->allowed ||
                            (decided->reshaped && !sameFigure(reading.amount(), decided->amount()) &&
                             !(reading.digitsInText && !decided->digitsInText)));
@@ -733,27 +658,22 @@ private:
     bool takenUnconfirmed(std::size_t index, const Weighed& reading) const {
         return !decidedReading(index) && !reading.cutFigure;
     }
-    // Whether the file's decision reads the row as this reading does: the same pieces in each
-    // column (its value the reading's pieces joined again, or alike but for the spaces around
-    // it), blanks past the end alike.
+    // Whether the file's decision reads the row as this reading does: each column's value its
+    // pieces joined again, but for the spaces around it, and blanks past the end.
     bool decidedAs(std::size_t index, const Weighed& reading) const {
         const Row* decided = decidedAt(index);
-        if (!decided) {
-            return false;
-        }
-        for (std::size_t column = 0; column < m_columns.width; ++column) {
+        for (std::size_t column = 0; decided && column < m_columns.width; ++column) {
             const std::string_view theirs =
                 column < decided->size() ? (*decided)[column] : std::string_view();
             if (trimmedValue(m_rows[index], reading, column) != textops::trimmed(theirs)) {
                 return false;
             }
         }
-        return true;
+        return decided != nullptr;
     }
 
-    // Whether the balance speaks against a reading of a stop: the balance of a neighbour that
-    // reads one way could step with it and does not, and none steps, nor the balance over the
-    // reading where it shows none.
+    // Whether the balance speaks against a reading of a stop: a neighbour that reads one way could
+    // step with it and does not, and none does, nor the balance over it where it shows none.
     bool fails(std::size_t stop, std::size_t state) const {
         if (stepsOver(stop, state)) {
             return false;
@@ -761,10 +681,8 @@ private:
         bool failed = false;
         const Weighed& own = m_weighed[m_stops[stop]][state];
         for (const std::size_t other : {stop - 1, stop + 1}) {
-            if (other >= m_stops.size()) {
-                continue;
-            }
-            const auto& readings = m_weighed[m_stops[other]];
+            const auto readings =
+                other < m_stops.size() ? m_weighed[m_stops[other]] : std::span<Weighed>();
             for (const Weighed& reading : readings) {
                 const auto ways = other < stop ? stepWays(reading, own, between(other))
                                                : stepWays(own, reading, between(stop));
@@ -788,9 +706,8 @@ private:
             const auto [ways, settled] = stepsToNext(stop);
             settledPairs += settled ? 1 : 0;
             for (std::size_t bit = 0; bit < 4; ++bit) {
-                const bool thatWay = (ways >> bit & 1U) != 0;
-                settledSteps[bit] += settled && thatWay ? 1 : 0;
-                anySteps[bit] += thatWay ? 1 : 0;
+                anySteps[bit] += ways >> bit & 1U;
+                settledSteps[bit] += settled ? ways >> bit & 1U : 0U;
             }
         }
         const auto& counts = settledPairs > 0 ? settledSteps : anySteps;
@@ -833,22 +750,19 @@ private:
 
     // The ways the balance steps from some reading of a stop to some reading of the next, and
     // whether the two read one way each and show a balance each.
-    struct StepsToNext {
-        unsigned ways = 0;
-        bool settled = false;
-    };
-    StepsToNext stepsToNext(std::size_t stop) const {
+    std::pair<unsigned, bool> stepsToNext(std::size_t stop) const {
         const auto& earlier = m_weighed[m_stops[stop]];
         const auto& later = m_weighed[m_stops[stop + 1]];
-        StepsToNext found;
+        unsigned ways = 0;
+        bool settled = false;
         for (const Weighed& one : earlier) {
             for (const Weighed& other : later) {
-                const auto ways = stepWays(one, other, between(stop));
-                found.ways |= ways.value_or(0);
-                found.settled = found.settled || (ways && earlier.size() == 1 && later.size() == 1);
+                const auto step = stepWays(one, other, between(stop));
+                ways |= step.value_or(0);
+                settled = settled || (step && earlier.size() == 1 && later.size() == 1);
             }
         }
-        return found;
+        return {ways, settled};
     }
 
     const Decimal& between(std::size_t stop) const { return m_betweenSums[m_betweenAt[stop]]; }
@@ -880,8 +794,7 @@ private:
         }
         return between(stop - 1) + *reading->amount() + between(stop);
     }
-    // Whether the balance steps over a reading that shows none by its amount, from a reading of
-    // the stop before to one of the stop after.
+    // Whether the balance steps over a reading that shows none, from the stop before to the next.
     bool stepsOver(std::size_t stop, std::size_t state) const {
         const auto amounts = amountsOver(stop, state);
         if (!amounts) {
@@ -914,24 +827,18 @@ private:
                 return (step.value_or(0) & ways & m_ways) != 0;
             });
         };
-        if (stepsWith(other, between(before ? other : stop))) {
-            return true;
-        }
         const std::size_t far = before ? other - 1 : other + 1;
-        if (far >= m_stops.size()) {
-            return false;
-        }
-        const Decimal around = between(before ? far : stop) + between(other);
-        const auto& middles = m_weighed[m_stops[other]];
-        return std::any_of(middles.begin(), middles.end(), [&](const Weighed& middle) {
+        const auto overMiddle = [&](const Weighed& middle) {
             return !middle.balance() && middle.amount() &&
-                   stepsWith(far, around + *middle.amount());
-        });
+                   stepsWith(far, between(before ? far : stop) + between(other) + *middle.amount());
+        };
+        const auto& middles = m_weighed[m_stops[other]];
+        return stepsWith(other, between(before ? other : stop)) ||
+               (far < m_stops.size() && std::any_of(middles.begin(), middles.end(), overMiddle));
     }
 
-    // How reading `prior` of the stop before, reading `state` of a stop, and reading `next` of the
-    // stop after stand: the balance over it steps (1), or not (-1), or cannot be checked (0), as
-    // where it shows a balance.
+    // How readings `prior`, `state` and `next` of three stops in a row stand: the balance over the
+    // middle steps (1), or not (-1), or cannot be checked (0), as where it shows a balance.
     int across(std::size_t stop, std::size_t prior, std::size_t state, std::size_t next) const {
         const auto amounts = amountsOver(stop, state);
         return amounts ? link(readingAt(stop - 1, prior), readingAt(stop + 1, next), *amounts) : 0;
@@ -943,27 +850,22 @@ private:
         return reading && reading->balance();
     }
 
-    // For each reading of each stop, the most that the links of the whole file come to with it:
-    // the rows' readings together whose balances step most, and least often fail to, also over a
-    // reading without a balance. A choice is weighed by the readings of two stops in a row, so
-    // that the balance steps over the later where it shows none.
+    // For each reading of each stop, the most the links of the whole file come to with it: the
+    // readings whose balances step most and fail least, also over a reading without a balance. A
+    // choice is weighed by two stops' readings, so the balance steps over the later showing none.
     void bestChoices() {
         const std::size_t stops = m_stops.size();
         const auto priors = [&](std::size_t stop) { return stop == 0 ? 1 : statesAt(stop - 1); };
-        // By stop, the readings of the stops before it.
+        // By stop, the readings of the stops before it; by reading, where its totals start: one
+        // per reading of the stop before (one when none) where the balance steps over it from that
+        // one, as it shows none; else one.
         m_earlierStates.assign(stops + 1, 0);
+        std::vector<std::uint32_t> firsts{0};
         for (std::size_t stop = 0; stop < stops; ++stop) {
             m_earlierStates[stop + 1] = m_earlierStates[stop] + statesAt(stop);
-        }
-        // The totals after each reading, one for each reading of the stop before (one when none)
-        // where the balance steps over it from that one, since it shows none; else one. By
-        // reading, where its totals start.
-        std::vector<std::uint32_t> firsts(m_earlierStates[stops] + 1);
-        for (std::size_t stop = 0; stop < stops; ++stop) {
             for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                const std::size_t reading = m_earlierStates[stop] + state;
-                firsts[reading + 1] = firsts[reading] + static_cast<std::uint32_t>(
-                                                            shows(stop, state) ? 1 : priors(stop));
+                const std::size_t totals = shows(stop, state) ? 1 : priors(stop);
+                firsts.push_back(firsts.back() + static_cast<std::uint32_t>(totals));
             }
         }
         const auto at = [&](std::size_t stop, std::size_t prior, std::size_t state) {
@@ -987,31 +889,27 @@ private:
                 }
             }
         }
-        // The links before each pair, a stop at a time, with those after it.
+        // The links before each reading, kept as those after it, then its best total with both.
+        std::vector<Total> before(firsts.back(), kNoTotal);
         m_totalValues.assign(m_earlierStates[stops], kNoTotal);
-        std::vector<Total> earlier; // by pair of the stop before
-        std::vector<Total> before;  // by pair of this stop
         for (std::size_t stop = 0; stop < stops; ++stop) {
-            before.assign(priors(stop) * statesAt(stop), kNoTotal);
             for (std::size_t prior = 0; prior < priors(stop); ++prior) {
                 for (std::size_t state = 0; state < statesAt(stop); ++state) {
-                    Total& best = before[prior * statesAt(stop) + state];
+                    Total& best = before[at(stop, prior, state)];
                     if (stop == 0) {
                         best = 0;
                     } else {
                         // The balance steps over the reading before only where it shows none.
                         const Total linked = link(stop - 1, prior, state);
                         for (std::size_t start = 0; start < priors(stop - 1); ++start) {
-                            best =
-                                std::max(best, earlier[start * statesAt(stop - 1) + prior] +
-                                                   linked + across(stop - 1, start, prior, state));
+                            best = std::max(best, before[at(stop - 1, start, prior)] + linked +
+                                                      across(stop - 1, start, prior, state));
                         }
                     }
                     Total& total = m_totalValues[m_earlierStates[stop] + state];
                     total = std::max(total, best + after[at(stop, prior, state)]);
                 }
             }
-            std::swap(earlier, before);
         }
     }
 
@@ -1039,15 +937,15 @@ private:
     // A row that reads more than one way: the reading of the best choices, where it is the one
     // and steps with a neighbour. `groups`: whether a line of the file groups its figure.
     std::pair<Kind, std::size_t> judgeOpen(std::size_t stop, bool groups) const {
-        const auto& readings = m_weighed[m_stops[stop]];
+        const std::size_t index = m_stops[stop];
+        const auto& readings = m_weighed[index];
         const std::span<const Total> totals(m_totalValues.data() + m_earlierStates[stop],
                                             statesAt(stop));
         const Total best = *std::max_element(totals.begin(), totals.end());
         // Where the balance steps alike with a description that took bare digits and with a
-        // figure that took them as its group, they are the figure's where another line groups
-        // its figure; where none does, nothing in the file asks for the join, unless those
-        // readings all give one amount: the digits are then the balance's group, whose first
-        // digits a running balance keeps from line to line ("4,724.38", "4,881.33").
+        // figure that took them as its group, they are the figure's where another line groups its
+        // figure, or those readings all give one amount: the digits are then the balance's group,
+        // whose first digits a running balance keeps from line to line ("4,724.38", "4,881.33").
         const Decimal* bestAmount = nullptr;
         bool oneAmount = true;
         bool bestWithoutDigits = false;
@@ -1068,30 +966,25 @@ private:
                 chosen.push_back(&readings[state]);
             }
         }
-        const bool one = !differ(m_rows[m_stops[stop]], chosen, m_columns);
+        const bool one = !differ(index, chosen);
         if (one && (steps(stop, taken, stop - 1, kEveryWay) ||
                     steps(stop, taken, stop + 1, kEveryWay) || stepsOver(stop, taken))) {
             return {Kind::take, taken};
         }
         // Otherwise the file's decision holds, unless the balance, which the settled rows show
-        // running, speaks against the reading it takes and the file allows another. Where the
-        // decision does not read the row one of its ways, the one best reading is taken unless
-        // the balance speaks against it.
-        const Weighed* decided = decidedReading(m_stops[stop]);
+        // running, speaks against it and the file allows another reading. Where the decision
+        // reads the row none of its ways, the one best reading is taken unless the balance fails.
+        const Weighed* decided = decidedReading(index);
         if (!decided) {
-            return {one && decidedAt(m_stops[stop]) && !readings[taken].cutFigure &&
-                            !fails(stop, taken)
-                        ? Kind::take
-                        : Kind::keep,
-                    taken};
+            const bool take =
+                one && decidedAt(index) && !readings[taken].cutFigure && !fails(stop, taken);
+            return {take ? Kind::take : Kind::keep, taken};
         }
-        const bool another =
-            std::any_of(readings.begin(), readings.end(), [&](const Weighed& reading) {
-                return reading.allowed &&
-                       differ(m_rows[m_stops[stop]], {&reading, decided}, m_columns);
-            });
-        const bool named =
-            m_runs && another && fails(stop, static_cast<std::size_t>(decided - readings.data()));
+        const auto another = [&](const Weighed& reading) {
+            return reading.allowed && differ(index, {&reading, decided});
+        };
+        const bool named = m_runs && std::any_of(readings.begin(), readings.end(), another) &&
+                           fails(stop, static_cast<std::size_t>(decided - readings.data()));
         return {named ? Kind::name : Kind::keep, 0};
     }
 
@@ -1099,18 +992,17 @@ private:
     std::vector<std::span<Weighed>> m_weighed;
     const std::vector<RunningBalance::Decided>& m_decided;
     const StatementColumns& m_columns;
-    std::vector<std::size_t> m_stops; // the rows the balance is checked at
+    std::vector<std::size_t> m_transaction; // the columns a transaction takes a value from
+    std::vector<std::size_t> m_stops;       // the rows the balance is checked at
     // By stop: the amounts between it and the next, kept once (the first, zero, for most).
     std::vector<std::uint32_t> m_betweenAt;
     std::vector<Decimal> m_betweenSums;
     unsigned m_ways = kEveryWay; // the file's way
     bool m_runs = false;         // its settled rows show its balance running
-    // The balance says nothing: rows that read one way show it, never stepping; or, without a
-    // header, they all leave it empty.
-    bool m_silent = false;
-    bool m_noBalance = false;
-    // The forms the amounts of the rows that read one way are written in (amountForm), once
-    // asked for.
+    // The balance says nothing:
+    bool m_silent = false;    // rows that read one way show it, never stepping
+    bool m_noBalance = false; // without a header, they all leave it empty
+    // The forms the amounts of rows that read one way are written in, once asked for.
     mutable std::optional<std::uint8_t> m_amountForms;
     // Links count one each, so a total stays within twice the rows, which are far fewer than 2^30.
     using Total = std::int32_t;
@@ -1186,6 +1078,8 @@ std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
     // first (by the earlier row's).
     std::size_t checked = 0;
     std::array<std::size_t, 2> stepped{}; // by the later row, by the earlier
+    // A column that writes the figures again (a net beside a gross) is no balance.
+    std::size_t copies = 0;
     // A balance that steps does so on most of the first rows.
     constexpr std::size_t kFirstRows = 32;
     for (const Row& row : rows) {
@@ -1201,35 +1095,28 @@ std::optional<std::vector<int>> RunningBalance::steps(std::span<const Row> rows,
         if (at == kFirstRows && 2 * std::max(stepped[0], stepped[1]) <= checked) {
             return std::nullopt;
         }
+        copies += balances[at] && !amounts[at].isZero() && balances[at]->abs() == amounts[at];
         if (at == 0 || !balances[at] || !balances[at - 1]) {
             continue;
         }
         ++checked;
         const Decimal step = (*balances[at] - *balances[at - 1]).abs();
-        stepped[0] += !amounts[at].isZero() && step == amounts[at] ? 1 : 0;
-        stepped[1] += !amounts[at - 1].isZero() && step == amounts[at - 1] ? 1 : 0;
+        stepped[0] += !amounts[at].isZero() && step == amounts[at];
+        stepped[1] += !amounts[at - 1].isZero() && step == amounts[at - 1];
     }
     const bool byLater = stepped[0] >= stepped[1];
     const std::size_t most = std::max(stepped[0], stepped[1]);
-    // A column that writes the figures again (a net beside a gross) is no balance.
-    std::size_t copies = 0;
-    for (std::size_t at = 0; at < rows.size(); ++at) {
-        copies += balances[at] && !amounts[at].isZero() && balances[at]->abs() == amounts[at];
-    }
     if (most < 2 || 2 * most <= checked || 2 * copies > rows.size()) {
         return std::nullopt;
     }
     std::vector<int> steps(rows.size());
     for (std::size_t at = 1; at < rows.size(); ++at) {
-        if (!balances[at] || !balances[at - 1]) {
-            continue;
-        }
         // The row the step belongs to, and the step in time.
         const std::size_t row = byLater ? at : at - 1;
-        const Decimal step =
-            byLater ? *balances[at] - *balances[at - 1] : *balances[at - 1] - *balances[at];
-        if (!amounts[row].isZero() && step.abs() == amounts[row]) {
-            steps[row] = step.sign();
+        if (balances[at] && balances[at - 1] && !amounts[row].isZero()) {
+            const Decimal step =
+                byLater ? *balances[at] - *balances[at - 1] : *balances[at - 1] - *balances[at];
+            steps[row] = step.abs() == amounts[row] ? step.sign() : 0;
         }
     }
     return steps;
@@ -1240,12 +1127,10 @@ std::vector<RunningBalance::Verdict> RunningBalance::judge(const std::vector<Row
                                                            const std::vector<Decided>& decided,
                                                            const StatementColumns& columns) {
     // Without a balance column, or a row that may read two ways, the balance says nothing.
-    bool any = false;
-    for (std::size_t index = 0; index < rows.size() && !any && columns.balance < columns.width;
-         ++index) {
-        any = mayReadTwoWays(rows[index], quotedAt(quotedFields, index), columns);
-    }
-    if (!any) {
+    const auto twoWays = [&](const Row& row) {
+        return mayReadTwoWays(row, quotedAt(quotedFields, &row - rows.data()), columns);
+    };
+    if (columns.balance >= columns.width || std::none_of(rows.begin(), rows.end(), twoWays)) {
         return std::vector<Verdict>(rows.size());
     }
     // A row that reads too many ways, or none, shows no balance. The balance weighs a file where a

@@ -17,8 +17,7 @@
 // it joins a row's pieces that could stand apart beside balances the rows show, or gives a row a
 // balance that a file without a header shows nowhere; then the row reads the one way the file
 // allows, or is named. A row whose pieces fill the columns one way only reads so where the
-// decision does not, unless the balance speaks against it or the reading leaves a figure cut after
-// its first pieces.
+// decision does not, unless the balance speaks against it or the reading cuts a figure short.
 
 #include "ExpenseFinder/StatementAmount.h"
 #include "Platform/Decimal.h"
@@ -42,8 +41,7 @@ struct StatementColumns {
     std::optional<std::size_t> credit;
     std::size_t balance = 0;
     // A column of debit/credit markers ("DR", "CR"), which no description goes on over. Where it
-    // shows both directions, its rows' amounts are magnitudes, and the balance steps by each in the
-    // direction its marker gives.
+    // shows both directions, amounts are magnitudes the balance steps by as their markers say.
     std::optional<std::size_t> marker;
     bool markerSigns = false;
     // Sorted: the other columns that hold a text (a memo), which no figure written as amounts are
@@ -53,9 +51,8 @@ struct StatementColumns {
     // Sorted: the other columns a transaction takes a value from (a category, a type, a
     // debit/credit marker). Readings that differ elsewhere only (a balance, a memo) read alike.
     std::vector<std::size_t> taken;
-    // A row holding more values than this has one a comma split: only such a row's description
-    // may go on over the pieces after it. A header's columns are all there; without one, a row
-    // may leave off the columns after those read.
+    // A row holding more values than this has one a comma split: only its description may go on
+    // over the pieces after it. Without a header, a row may leave off the columns after those read.
     std::size_t values = 0;
     // Whether the file's own decision lets a figure's pieces join. Where it does not, a joined
     // reading is still one the balance may confirm, but none that it only fails to contradict.
@@ -81,8 +78,7 @@ public:
         Row fields; // taken: the row's values, column by column
     };
 
-    // A row as the file's own decision reads it: its values column by column, or none where the
-    // decision names the row.
+    // A row as the file's own decision reads it, column by column; none where it names the row.
     using Decided = const Row*;
 
     // Each row's quoted fields, sorted; no entry, or none, for a row that quotes none.
@@ -108,18 +104,16 @@ public:
         std::optional<Decimal> amount;
         std::optional<Decimal> balance;
     };
-    // The ways a row may read; nothing when it reads more ways than are weighed, or when its
-    // pieces are too many to weigh.
+    // The ways a row may read; nothing where they, or its pieces, are too many to weigh.
     [[nodiscard]] static std::optional<std::vector<Reading>>
     readings(const Row& pieces, const std::vector<std::size_t>& quotedFields,
              const StatementColumns& columns);
 
-    // How far a file's rows fit the columns: the rows that read some way, the neighbouring rows
-    // that show a balance each, and those whose balances step with some of their readings.
+    // How far a file's rows fit the columns.
     struct Fit {
-        std::size_t read = 0;
-        std::size_t checked = 0;
-        std::size_t steps = 0;
+        std::size_t read = 0;    // the rows that read some way
+        std::size_t checked = 0; // the neighbouring rows that show a balance each
+        std::size_t steps = 0;   // of those, the rows whose balances step with some readings
     };
     [[nodiscard]] static Fit fit(const std::vector<Row>& rows, const QuotedFields& quotedFields,
                                  const StatementColumns& columns);

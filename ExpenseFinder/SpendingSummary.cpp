@@ -74,15 +74,10 @@ ExpenseCategory mostFrequentCategory(const Debits& members) {
     for (const auto& debit : members) {
         ++counts[static_cast<std::size_t>(debit->category)];
     }
-    ExpenseCategory best = ExpenseCategory::uncategorized;
-    int bestCount = 0;
-    for (const auto& debit : members) {
-        if (counts[static_cast<std::size_t>(debit->category)] > bestCount) {
-            best = debit->category;
-            bestCount = counts[static_cast<std::size_t>(best)];
-        }
-    }
-    return best;
+    const auto best = std::ranges::max_element(members, {}, [&](const TransactionRef& debit) {
+        return counts[static_cast<std::size_t>(debit->category)];
+    });
+    return best == members.end() ? ExpenseCategory::uncategorized : (*best)->category;
 }
 
 std::vector<std::string> aliasesOf(const Debits& members) {

@@ -9,9 +9,8 @@
 // user's calendar and zone from the injected clock, which also supplies "now" as the date range
 // of an empty list. Built complete, never changed afterwards; safe to hand between threads.
 //
-// A debit appears in the list of all transactions, in one category entry and in one merchant
-// entry (and in a report, in its month's summary too), so the lists share immutable records
-// instead of copying them.
+// A debit appears in the list of all transactions, in one category and one merchant entry (and in
+// its month's summary of a report), so the lists share immutable records instead of copies.
 
 #include "ExpenseFinder/MerchantRule.h"
 #include "ExpenseFinder/NormalizedTransaction.h"

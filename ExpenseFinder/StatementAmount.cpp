@@ -12,13 +12,8 @@
 namespace tallyfern {
 namespace {
 
-bool allDigits(std::string_view text) {
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+using textops::isAsciiLetter;
+using textops::isDigits;
 
 // A three-letter currency code at the start or the end of the text, set apart from the number by
 // nothing but an optional space: the code and the trimmed text beside it, or nothing.
@@ -40,8 +35,7 @@ std::optional<std::pair<std::string_view, std::string_view>> currencyCodeIn(std:
     return std::nullopt;
 }
 
-// The cell without the dollar's marks: every "$", and the code "USD" (in any letter case) before
-// or after the number; trimmed.
+// The trimmed cell without every "$" and the code "USD" (any letter case) before or after it.
 std::string withoutDollarMarks(std::string_view cell) {
     std::string unsigned_(cell);
     std::erase(unsigned_, '$');
@@ -72,8 +66,7 @@ std::string withoutCurrencyMarks(std::string_view cell) {
     return std::string(text);
 }
 
-// Spaces that write digit groups ("1 234,56"): the space, the no-break space, the narrow no-break
-// space and the thin space.
+// Spaces that write digit groups ("1 234,56"): plain, no-break, narrow no-break and thin.
 constexpr std::array<std::string_view, 4> kGroupSpaces = {" ", "\xC2\xA0", "\xE2\x80\xAF",
                                                           "\xE2\x80\x89"};
 
@@ -123,10 +116,7 @@ std::pair<std::string, bool> withoutOuterSign(std::string_view cell) {
 }
 
 std::string_view withoutSign(std::string_view text) {
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-        text.remove_prefix(1);
-    }
-    return text;
+    return text.starts_with('-') || text.starts_with('+') ? text.substr(1) : text;
 }
 
 // Whether the separators in an integer part sit between digit groups: the last group three
@@ -142,7 +132,7 @@ bool hasValidGrouping(std::string_view integerPart, char separator) {
         const bool fits = start == 0 ? group.size() <= 3
                           : last     ? group.size() == 3
                                      : group.size() == 2 || group.size() == 3;
-        if (group.empty() || !allDigits(group) || !fits) {
+        if (group.empty() || !isDigits(group) || !fits) {
             return false;
         }
         if (last) {
@@ -152,8 +142,7 @@ bool hasValidGrouping(std::string_view integerPart, char separator) {
     }
 }
 
-// The cell in the plain form Decimal::parse reads, or nothing when its separators do not fit
-// the file's decimal mark.
+// The cell as Decimal::parse reads it, or nothing when its separators do not fit the file's mark.
 std::optional<std::string> plainNumberText(std::string_view cell, DecimalMark mark) {
     const char decimal = mark == DecimalMark::period ? '.' : ',';
     const char group = mark == DecimalMark::period ? ',' : '.';
@@ -164,11 +153,9 @@ std::optional<std::string> plainNumberText(std::string_view cell, DecimalMark ma
     const std::string_view text = *grouped;
     const std::string_view body = withoutSign(text);
     const std::size_t decimalAt = body.find(decimal);
-    if (decimalAt != std::string_view::npos &&
-        body.find_first_of(",.", decimalAt + 1) != std::string_view::npos) {
-        return std::nullopt;
-    }
-    if (!hasValidGrouping(body.substr(0, decimalAt), group)) {
+    const bool markAfterDecimal = decimalAt != std::string_view::npos &&
+                                  body.find_first_of(",.", decimalAt + 1) != std::string_view::npos;
+    if (markAfterDecimal || !hasValidGrouping(body.substr(0, decimalAt), group)) {
         return std::nullopt;
     }
     std::string plain(text);
@@ -185,7 +172,7 @@ bool isPlainFigure(std::string_view cell, DecimalMark mark) {
     const std::string_view whole = digits.substr(0, point);
     const std::string_view cents =
         point == std::string_view::npos ? std::string_view() : digits.substr(point + 1);
-    return !whole.empty() && allDigits(whole) && allDigits(cents) &&
+    return !whole.empty() && isDigits(whole) && isDigits(cents) &&
            (point == std::string_view::npos || (!cents.empty() && mark == DecimalMark::period));
 }
 
@@ -236,14 +223,14 @@ DecimalMark StatementAmount::decimalMarkOf(const std::vector<std::vector<std::st
             const auto [cleaned, negative] = withoutOuterSign(withoutDollarMarks(row[column]));
             const std::string_view body = withoutSign(cleaned);
             const std::size_t last = body.find_last_of(",.");
-            if (last == std::string_view::npos || !allDigits(body.substr(0, 1))) {
+            if (last == std::string_view::npos || !isDigits(body.substr(0, 1))) {
                 continue;
             }
             const std::string_view after = body.substr(last + 1);
             const bool bothMarks =
                 body.find(body[last] == ',' ? '.' : ',') != std::string_view::npos;
             // Three final digits could be a digit group in either convention.
-            if (!after.empty() && allDigits(after) && (after.size() != 3 || bothMarks)) {
+            if (!after.empty() && isDigits(after) && (after.size() != 3 || bothMarks)) {
                 ++(body[last] == ',' ? commaCells : pointCells);
             }
         }
@@ -258,10 +245,8 @@ std::optional<TransactionSign> StatementAmount::markerSign(std::string_view cell
     if (text.size() > 6) {
         return std::nullopt;
     }
-    std::string word;
-    for (const char c : text) {
-        word.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
+    std::string word(text);
+    std::transform(word.begin(), word.end(), word.begin(), textops::asciiLowercased);
     if (word == "d" || word == "dr" || word == "debit") {
         return TransactionSign::debit;
     }

@@ -48,9 +48,8 @@ public:
     decimalMarkOf(const std::vector<std::vector<std::string>>& rows,
                   const std::vector<std::size_t>& columns);
 
-    // The direction a debit/credit marker cell names ("DR"/"CR", "Debit"/"Credit", "D"/"C", in
-    // any letter case), which some banks write beside an amount of no sign; nothing for any other
-    // text.
+    // The direction a marker cell names ("DR"/"CR", "Debit"/"Credit", "D"/"C", in any letter
+    // case), which some banks write beside an unsigned amount; nothing for any other text.
     [[nodiscard]] static std::optional<TransactionSign> markerSign(std::string_view cell);
 };
 

@@ -16,16 +16,11 @@ constexpr double kMillisecondsPerDay = 86400000.0;
 
 StatementDateFormat::StatementDateFormat(std::string_view pattern, const Clock& clock)
     : m_clock(&clock) {
-    for (std::size_t i = 0; i < pattern.size();) {
+    for (std::size_t i = 0, end = 0; i < pattern.size(); i = end) {
         const char c = pattern[i];
-        if (c == 'y' || c == 'M' || c == 'd') {
-            const std::size_t end = std::min(pattern.find_first_not_of(c, i), pattern.size());
-            m_fields.push_back({c, static_cast<int>(end - i), 0});
-            i = end;
-        } else {
-            m_fields.push_back({0, 0, c});
-            ++i;
-        }
+        const bool letter = c == 'y' || c == 'M' || c == 'd';
+        end = letter ? std::min(pattern.find_first_not_of(c, i), pattern.size()) : i + 1;
+        m_fields.push_back(letter ? Field{c, static_cast<int>(end - i), 0} : Field{0, 0, c});
     }
 
     UErrorCode status = U_ZERO_ERROR;

@@ -13,13 +13,8 @@ namespace tallyfern {
 namespace {
 
 std::string couldNotOpen(std::string_view fileName, std::string_view reason) {
-    std::string message =
-        "The file \u201C" + std::string(fileName) + "\u201D couldn\u2019t be opened";
-    if (!reason.empty()) {
-        message += " because ";
-        message += reason;
-    }
-    return message + ".";
+    const std::string end = reason.empty() ? "." : " because " + std::string(reason) + ".";
+    return "The file \u201C" + std::string(fileName) + "\u201D couldn\u2019t be opened" + end;
 }
 
 std::string reasonFor(int error) {
@@ -59,8 +54,7 @@ StatementFile::Outcome StatementFile::decode(std::string bytes, std::string_view
     if (bytes.size() > kMaxSize) {
         return Failure{tooLarge(fileName)};
     }
-    // A UTF-16 export (a spreadsheet's "Unicode text") is full of NUL bytes but is text; its
-    // reason is its encoding.
+    // UTF-16 (a spreadsheet's "Unicode text") is text despite its NUL bytes; it fails on encoding.
     const bool utf16 = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
     if (!utf16 && isBinary(bytes)) {
         return Failure{couldNotOpen(fileName, "it holds binary data, not text")};

@@ -75,24 +75,18 @@ bool isValidUtf8(std::string_view bytes) {
 std::string lowercased(std::string_view text) {
     if (isAscii(text)) {
         std::string out(text);
-        std::transform(out.begin(), out.end(), out.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
+        std::transform(out.begin(), out.end(), out.begin(), asciiLowercased);
         return out;
     }
     return toUtf8(lowercased(fromUtf8(text)));
 }
 
-icu::UnicodeString lowercased(const icu::UnicodeString& text) {
-    icu::UnicodeString copy(text);
-    copy.toLower(icu::Locale::getRoot());
-    return copy;
+icu::UnicodeString lowercased(icu::UnicodeString text) {
+    return std::move(text.toLower(icu::Locale::getRoot()));
 }
 
-icu::UnicodeString uppercased(const icu::UnicodeString& text) {
-    icu::UnicodeString copy(text);
-    copy.toUpper(icu::Locale::getRoot());
-    return copy;
+icu::UnicodeString uppercased(icu::UnicodeString text) {
+    return std::move(text.toUpper(icu::Locale::getRoot()));
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -104,24 +98,20 @@ std::string_view trimmed(std::string_view text) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(text.data());
     const auto size = static_cast<int32_t>(text.size());
     int32_t begin = 0;
-    while (begin < size) {
-        int32_t next = begin;
+    for (int32_t next = 0; begin < size; begin = next) {
         UChar32 c = 0;
         U8_NEXT(data, next, size, c);
         if (c < 0 || !isHorizontalSpace(c)) {
             break;
         }
-        begin = next;
     }
     int32_t end = size;
-    while (end > begin) {
-        int32_t previous = end;
+    for (int32_t previous = size; end > begin; end = previous) {
         UChar32 c = 0;
         U8_PREV(data, begin, previous, c);
         if (c < 0 || !isHorizontalSpace(c)) {
             break;
         }
-        end = previous;
     }
     return text.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
 }

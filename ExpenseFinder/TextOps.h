@@ -3,10 +3,11 @@
 // Unicode text helpers shared by the statement reader, the column detector and the merchant
 // normaliser. Texts travel as UTF-8 std::string; ICU does the case mapping and the counting of
 // user-perceived characters (grapheme clusters). Case mappings are the locale-independent ones.
-// Trimming removes the Unicode space separators (general category Zs) and the horizontal tab,
-// never line breaks.
+// Trimming removes the Unicode space separators (category Zs) and tabs, never line breaks.
 
+#include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,8 @@ namespace tallyfern::textops {
 [[nodiscard]] bool isValidUtf8(std::string_view bytes);
 
 [[nodiscard]] std::string lowercased(std::string_view text);
-[[nodiscard]] icu::UnicodeString lowercased(const icu::UnicodeString& text);
-[[nodiscard]] icu::UnicodeString uppercased(const icu::UnicodeString& text);
+[[nodiscard]] icu::UnicodeString lowercased(icu::UnicodeString text);
+[[nodiscard]] icu::UnicodeString uppercased(icu::UnicodeString text);
 
 [[nodiscard]] std::string_view trimmed(std::string_view text);
 [[nodiscard]] icu::UnicodeString trimmed(const icu::UnicodeString& text);
@@ -31,6 +32,20 @@ namespace tallyfern::textops {
 }
 [[nodiscard]] inline bool isDigit(char c) {
     return c >= '0' && c <= '9';
+}
+// ASCII digits alone; an empty text passes.
+[[nodiscard]] inline bool isDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), isDigit);
+}
+[[nodiscard]] inline bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+[[nodiscard]] inline char asciiLowercased(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+[[nodiscard]] inline bool isOneOf(std::string_view word,
+                                  std::initializer_list<std::string_view> words) {
+    return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 // Number of user-perceived characters.

@@ -31,11 +31,8 @@ std::unique_ptr<icu::RegexMatcher> TextPattern::matcher(const icu::UnicodeString
 
 std::optional<TextPattern::Match> TextPattern::firstMatch(const icu::UnicodeString& text) const {
     auto found = matcher(text);
-    if (!found) {
-        return std::nullopt;
-    }
     UErrorCode status = U_ZERO_ERROR;
-    if (!found->find(status) || U_FAILURE(status)) {
+    if (!found || !found->find(status) || U_FAILURE(status)) {
         return std::nullopt;
     }
     const Match match{found->start(status), found->end(status)};

@@ -36,8 +36,7 @@ public:
     [[nodiscard]] bool finds(const icu::UnicodeString& text) const {
         return firstMatch(text).has_value();
     }
-    // Every match replaced by a literal text; the text unchanged when no match is found or a
-    // limit is hit.
+    // Every match replaced by a literal text; unchanged when nothing matches or a limit is hit.
     [[nodiscard]] icu::UnicodeString replacingMatches(const icu::UnicodeString& text,
                                                       const icu::UnicodeString& replacement) const;
     [[nodiscard]] icu::UnicodeString removingMatches(const icu::UnicodeString& text) const {
