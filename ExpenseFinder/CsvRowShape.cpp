@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <numeric>
+#include <ranges>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -17,9 +18,9 @@ namespace {
 
 using textops::isBlank;
 using textops::isDigit;
+using Fields = CsvRowShape::Fields;
 
-// A start and twelve groups run past 10^36: no amount goes further, and a longer run of digit
-// groups is not joined.
+// A start and twelve groups run past 10^36: no amount goes further, so no longer run joins.
 constexpr std::size_t kMaxPieces = 13;
 
 std::size_t digitRun(std::string_view text) {
@@ -34,6 +35,10 @@ bool hasDollar(std::string_view cell) {
     return cell.find('$') != std::string_view::npos;
 }
 
+bool contains(const std::vector<std::size_t>& sorted, std::size_t column) {
+    return std::binary_search(sorted.begin(), sorted.end(), column);
+}
+
 struct AmountHead {
     bool parenthesized = false;
     bool bare = false; // digits alone, no sign, "$" or parenthesis
@@ -43,13 +48,11 @@ struct AmountHead {
 // "$" in either order, then one to three digits, the first not a zero.
 std::optional<AmountHead> amountHead(std::string_view cell) {
     std::string_view text = textops::trimmed(cell);
-    const bool parenthesized = !text.empty() && text.front() == '(';
-    if (parenthesized) {
-        text.remove_prefix(1);
-    }
+    const bool parenthesized = text.starts_with('(');
+    text.remove_prefix(parenthesized ? 1 : 0);
     bool signed_ = false;
     bool dollar = false;
-    while (!text.empty()) {
+    for (; !text.empty(); text.remove_prefix(1)) {
         if ((text.front() == '-' || text.front() == '+') && !signed_ && !parenthesized) {
             signed_ = true;
         } else if (text.front() == '$' && !dollar) {
@@ -57,7 +60,6 @@ std::optional<AmountHead> amountHead(std::string_view cell) {
         } else {
             break;
         }
-        text.remove_prefix(1);
     }
     const std::size_t digits = digitRun(text);
     if (digits == 0 || digits > 3 || digits != text.size() || text.front() == '0') {
@@ -67,9 +69,8 @@ std::optional<AmountHead> amountHead(std::string_view cell) {
 }
 
 // Whether a cell can stand in an amount column: empty, or a number written with the signs, "$",
-// marks, spaces and parentheses amounts are written with, no letter, and no zero leading its
-// digits ("041" is the piece of an amount, not one) nor a parenthesis without its pair. A reading
-// that puts a word there ("INC" of "ACME, INC") has split a text, not an amount.
+// marks, spaces and paired parentheses of amounts, no letter ("INC" of "ACME, INC" is a split
+// text) and no zero leading its digits ("041" is the piece of an amount, not one).
 bool canBeAmount(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     if ((text.find('(') == std::string_view::npos) != (text.find(')') == std::string_view::npos)) {
@@ -109,18 +110,15 @@ bool isNumber(std::string_view cell) {
     while (grouped && text.size() >= 4 && text.front() == ',' && digitRun(text.substr(1)) == 3) {
         text.remove_prefix(4);
     }
-    const bool digits = whole > 0;
+    std::size_t fraction = 0;
     if (!text.empty() && text.front() == '.') {
-        text.remove_prefix(1);
-        const std::size_t fraction = digitRun(text);
-        text.remove_prefix(fraction);
-        return text.empty() && (digits || fraction > 0);
+        fraction = digitRun(text.substr(1));
+        text.remove_prefix(1 + fraction);
     }
-    return text.empty() && digits;
+    return text.empty() && (whole > 0 || fraction > 0);
 }
 
-// Whether a cell is a number of 1,000 or more written without a grouping comma ("15000.00",
-// "-$2500").
+// Whether a cell is a number of 1,000 or more written without a comma ("15000.00", "-$2500").
 bool isUngroupedThousands(std::string_view cell) {
     std::string_view text = textops::trimmed(cell);
     if (!isNumber(text) || text.find(',') != std::string_view::npos) {
@@ -144,8 +142,7 @@ Group digitGroup(std::string_view cell, bool parenthesized) {
         return Group::inner;
     }
     if (text.front() == '.') {
-        text.remove_prefix(1);
-        text.remove_prefix(digitRun(text));
+        text.remove_prefix(1 + digitRun(text.substr(1)));
     }
     // A sign may follow the last group: "234.50-", "234.50 DR".
     const std::string after = textops::lowercased(textops::trimmed(text));
@@ -159,39 +156,30 @@ bool endsWithCents(std::string_view piece) {
     return digitRun(text) == 3 && text.size() > 4 && text[3] == '.' && isDigit(text[4]);
 }
 
-// Whether the group of a cut amount can stand as written in `column`: one led by a zero is a
-// text's ("007", a code or a note) or nothing, and never with cents ("093.50"), which no program
-// writes as a value.
+// Whether a cut amount's group can stand as written in `column`: one led by a zero is a text's
+// ("007", a code or a note) or nothing, never with cents ("093.50"): no program writes that value.
 bool groupStands(std::string_view group, std::size_t column,
                  const std::vector<std::size_t>& textColumns) {
     const std::string_view text = textops::trimmed(group);
-    if (text.empty() || text.front() != '0') {
-        return true;
-    }
-    return text.size() == 3 && std::binary_search(textColumns.begin(), textColumns.end(), column);
+    return text.empty() || text.front() != '0' ||
+           (text.size() == 3 && contains(textColumns, column));
 }
 
-// A row's fields and which of them were quoted: a quoted field is a value whole, never the piece
-// of a split one.
+// A row's fields and which were quoted: a quoted field is a value whole, never a piece.
 struct Pieces {
-    const std::vector<std::string>& fields;
+    const Fields& fields;
     const std::vector<std::size_t>& quoted; // sorted
 
     [[nodiscard]] std::size_t size() const { return fields.size(); }
     [[nodiscard]] const std::string& operator[](std::size_t at) const { return fields[at]; }
-    [[nodiscard]] bool loose(std::size_t at) const {
-        return !std::binary_search(quoted.begin(), quoted.end(), at);
-    }
+    [[nodiscard]] bool loose(std::size_t at) const { return !contains(quoted, at); }
 };
 
-// Numbers of pieces one column may take, in rising order, held without the heap: every row of a
-// file asks for them at every column.
+// Numbers of pieces a column may take, rising, off the heap: every row asks at every column.
 class Spans {
 public:
-    Spans(std::initializer_list<std::size_t> spans) {
-        for (const std::size_t span : spans) {
-            push(span);
-        }
+    Spans(std::initializer_list<std::size_t> spans) : m_count(spans.size()) {
+        std::copy(spans.begin(), spans.end(), m_spans.begin());
     }
     void push(std::size_t span) { m_spans[m_count++] = span; }
     template <class Keep> void keepIf(Keep keep) {
@@ -200,9 +188,6 @@ public:
     }
     [[nodiscard]] std::size_t size() const { return m_count; }
     [[nodiscard]] std::size_t back() const { return m_spans[m_count - 1]; }
-    [[nodiscard]] bool has(std::size_t span) const {
-        return std::find(begin(), end(), span) != end();
-    }
     [[nodiscard]] const std::size_t* begin() const { return m_spans.data(); }
     [[nodiscard]] const std::size_t* end() const { return m_spans.data() + m_count; }
 
@@ -219,35 +204,31 @@ Spans amountSpans(const Pieces& fields, std::size_t at) {
     if (!head) {
         return spans;
     }
-    for (std::size_t next = at + 1;
-         next < fields.size() && next - at < kMaxPieces && fields.loose(next); ++next) {
-        const Group group = digitGroup(fields[next], head->parenthesized);
-        if (group == Group::none) {
-            break;
-        }
+    Group group = Group::inner;
+    for (std::size_t next = at + 1; group == Group::inner && next < fields.size() &&
+                                    next - at < kMaxPieces && fields.loose(next);
+         ++next) {
+        group = digitGroup(fields[next], head->parenthesized);
         // A parenthesized amount is one only once it closes.
-        if (group == Group::last || !head->parenthesized) {
+        if (group == Group::last || (group == Group::inner && !head->parenthesized)) {
             spans.push(next - at + 1);
-        }
-        if (group == Group::last) {
-            break;
         }
     }
     return spans;
 }
 
-// Whether the pieces from `at` up to the row's last field join into one grouped amount whose last
-// group carries its cents ("-$21", "234", "567.89"), however many groups it has: the last field
-// then stands where the memo does.
+// Whether the pieces from `at` up to the row's last field join into one amount, of any number of
+// groups, whose last carries its cents ("-$21", "234", "567.89"): the last field is then the memo.
 bool joinsBeforeMemo(const Pieces& fields, std::size_t at) {
     if (fields.size() < at + 3) {
         return false;
     }
     const std::size_t span = fields.size() - 1 - at;
-    return amountSpans(fields, at).has(span) && endsWithCents(fields[at + span - 1]);
+    const Spans spans = amountSpans(fields, at);
+    return std::count(spans.begin(), spans.end(), span) > 0 && endsWithCents(fields[at + span - 1]);
 }
 
-std::size_t valueWidth(const std::vector<std::string>& fields) {
+std::size_t valueWidth(const Fields& fields) {
     const auto last = std::find_if_not(fields.rbegin(), fields.rend(), isBlank);
     return static_cast<std::size_t>(fields.rend() - last);
 }
@@ -268,24 +249,17 @@ void sortUnique(std::vector<std::size_t>& columns) {
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
 }
 
-bool contains(const std::vector<std::size_t>& sorted, std::size_t column) {
-    return std::binary_search(sorted.begin(), sorted.end(), column);
-}
-
 // Counts kept by column, as far as the widest row a file has: none past it.
 std::size_t countAt(const std::vector<std::size_t>& counts, std::size_t column) {
     return column < counts.size() ? counts[column] : 0;
 }
 void addCount(std::vector<std::size_t>& counts, std::size_t column, std::size_t count = 1) {
-    if (counts.size() <= column) {
-        counts.resize(column + 1);
-    }
+    counts.resize(std::max(counts.size(), column + 1));
     counts[column] += count;
 }
 
-// Whether a reading other than the fields as written exists through an amount: one needs an
-// amount, where it stands as written, whose pieces can join. An amount past the header's named
-// columns is none.
+// Whether a reading other than the fields as written exists: it needs an amount, where it stands
+// as written and within the header's named columns, whose pieces can join.
 bool canJoin(const Pieces& fields, const std::vector<std::size_t>& amountColumns,
              std::size_t limit) {
     return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
@@ -297,13 +271,10 @@ bool canJoin(const Pieces& fields, const std::vector<std::size_t>& amountColumns
 // Whether the free text at `at` may also hold the next field, an unsigned amount start, the
 // amount then following it ("ORDER 5", "100", "250.00").
 bool canAbsorb(const Pieces& fields, std::size_t at) {
-    if (at + 2 >= fields.size() || !fields.loose(at) || !fields.loose(at + 1) ||
-        isBlank(fields[at]) || isBlank(fields[at + 2]) ||
-        !(canBeAmount(fields[at + 2]) || amountHead(fields[at + 2]))) {
-        return false;
-    }
-    const auto head = amountHead(fields[at + 1]);
-    return head && head->bare;
+    return at + 2 < fields.size() && fields.loose(at) && fields.loose(at + 1) &&
+           !isBlank(fields[at]) && !isBlank(fields[at + 2]) &&
+           (canBeAmount(fields[at + 2]) || amountHead(fields[at + 2])) &&
+           amountHead(fields[at + 1]).value_or(AmountHead{}).bare;
 }
 
 // The readings of one row (CsvRowShape's rule), counted up to two. Between the columns where a
@@ -325,21 +296,17 @@ public:
           m_lastValue(valueWidth(fields.fields)),
           m_endsBlank(fields.size() > 0 && isBlank(fields.fields.back())) {
         const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-        for (const std::size_t column : decision.joinable) {
-            if (column < limit) {
-                m_stops.push_back(column);
-            }
-        }
+        const auto& joinable = decision.joinable; // sorted
+        m_stops.assign(joinable.begin(), std::lower_bound(joinable.begin(), joinable.end(), limit));
         for (const std::size_t column : columns.textColumns) {
             if (absorb && column + 1 < limit && contains(columns.amountColumns, column + 1) &&
-                !contains(decision.joinable, column)) {
+                !contains(joinable, column)) {
                 m_stops.push_back(column);
             }
         }
         sortUnique(m_stops);
-        // A reading that runs blank past the width, where that is no line ending of the file, is
-        // left for the last: the most fields one may have is the width, or as far as the file's
-        // lines run blank past it.
+        // A reading that runs blank past the width further than the file's lines do comes last:
+        // the most fields one may have is the width, or as far as the file's lines run blank.
         if (decision.width && decision.lineWidth) {
             const std::size_t named = decision.width->named;
             m_widest = std::max({named, *decision.lineWidth, decision.lineShown ? 0 : named + 1});
@@ -352,7 +319,7 @@ public:
     }
 
     struct Reading {
-        std::vector<std::string> fields;
+        Fields fields;
         std::vector<std::size_t> starts; // the piece each field starts at
         bool joined = false;             // an amount's pieces were joined
         bool absorbed = false;           // a free text took an amount's start
@@ -374,9 +341,7 @@ public:
 
 private:
     struct Choice {
-        std::size_t stop;
-        std::size_t at;
-        std::size_t span;
+        std::size_t stop, at, span;
     };
 
     void collect(std::size_t stop, std::size_t at, bool kept, std::size_t most,
@@ -428,38 +393,32 @@ private:
         std::size_t stop; // index into m_stops
         std::size_t at;   // the field its column starts at
     };
-    struct End {
-        std::size_t width;
-        bool fits;
-    };
-    using Step = std::variant<State, End>;
+    using Step = std::variant<State, Count>; // at the row's end, the readings it completes
 
     // The numbers of pieces the column of `stop` may take from field `at` on.
     [[nodiscard]] Spans spans(std::size_t stop, std::size_t at) const {
-        if (contains(m_decision.joinable, m_stops[stop])) {
-            Spans spans = amountSpans(m_fields, at);
-            const std::size_t column = m_stops[stop];
-            const bool unread =
-                contains(m_columns.amountColumns, column) &&
-                (!canBeAmount(m_fields[at]) ||
-                 (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])));
-            if (unread) {
-                spans.keepIf([](std::size_t span) { return span > 1; });
-            }
-            // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or
-            // a group led by zero where no text may stand ("093" of a balance).
-            if (spans.size() > 1) {
-                const auto head = amountHead(m_fields[at]);
-                const std::size_t longest = spans.back();
-                spans.keepIf([&](std::size_t span) {
-                    const bool open = head && head->parenthesized && span == 1;
-                    return span == longest || (!open && groupStands(m_fields[at + span], column + 1,
-                                                                    m_decision.texts));
-                });
-            }
-            return spans;
+        const std::size_t column = m_stops[stop];
+        if (!contains(m_decision.joinable, column)) {
+            return canAbsorb(m_fields, at) ? Spans{1, 2} : Spans{1};
         }
-        return canAbsorb(m_fields, at) ? Spans{1, 2} : Spans{1};
+        Spans spans = amountSpans(m_fields, at);
+        if (contains(m_columns.amountColumns, column) &&
+            (!canBeAmount(m_fields[at]) ||
+             (contains(m_columns.neededAmounts, column) && isBlank(m_fields[at])))) {
+            spans.keepIf([](std::size_t span) { return span > 1; });
+        }
+        // A cut never leaves a piece that cannot stand as written: "(1" of "(1,412.95)", or a
+        // group led by zero where no text may stand ("093" of a balance).
+        if (spans.size() > 1) {
+            const auto head = amountHead(m_fields[at]);
+            const std::size_t longest = spans.back();
+            spans.keepIf([&](std::size_t span) {
+                const bool open = head && head->parenthesized && span == 1;
+                return span == longest ||
+                       (!open && groupStands(m_fields[at + span], column + 1, m_decision.texts));
+            });
+        }
+        return spans;
     }
 
     // Where taking `span` pieces at the column of `stop` leads: the next such column, or the end
@@ -478,19 +437,16 @@ private:
         const std::optional<CsvHeaderWidth>& header = m_decision.width;
         const bool withinHeader = !header || m_lastValue <= nextField ||
                                   nextColumn + (m_lastValue - nextField) <= header->named;
-        return End{width, withinHeader && width >= m_columns.requiredFields};
+        if (!withinHeader || width < m_columns.requiredFields) {
+            return Count{};
+        }
+        const bool dropped = m_widest && width > *m_widest && m_endsBlank;
+        return Count{1, dropped ? 0U : 1U};
     }
 
     [[nodiscard]] Count countOf(const Step& next) {
-        if (const auto* state = std::get_if<State>(&next)) {
-            return countFrom(state->stop, state->at);
-        }
-        const End& end = std::get<End>(next);
-        if (!end.fits) {
-            return {};
-        }
-        const bool dropped = m_widest && end.width > *m_widest && m_endsBlank;
-        return {1, dropped ? 0U : 1U};
+        const auto* state = std::get_if<State>(&next);
+        return state ? countFrom(state->stop, state->at) : std::get<Count>(next);
     }
 
     Count countFrom(std::size_t stop, std::size_t at) {
@@ -523,8 +479,7 @@ private:
 // The most readings compared for what the reader takes from them; a row with more is named.
 constexpr std::size_t kComparedReadings = 8;
 
-std::string trimmedPieces(const std::vector<std::string>& fields, std::size_t from,
-                          std::size_t to) {
+std::string trimmedPieces(const Fields& fields, std::size_t from, std::size_t to) {
     std::string text;
     for (std::size_t piece = from; piece < to; ++piece) {
         text += (piece == from ? "" : ",") + std::string(textops::trimmed(fields[piece]));
@@ -532,10 +487,8 @@ std::string trimmedPieces(const std::vector<std::string>& fields, std::size_t fr
     return text;
 }
 
-// The row named for two readings of the pieces from `from` to `to`: one amount, or each piece a
-// value of its own.
-CsvRowAlignment namedForPieces(const std::vector<std::string>& fields, std::size_t from,
-                               std::size_t to) {
+// The row named for two readings of the pieces `from` to `to`: one amount, or a value each.
+CsvRowAlignment namedForPieces(const Fields& fields, std::size_t from, std::size_t to) {
     std::vector<std::string> apart;
     for (std::size_t piece = from; piece < to; ++piece) {
         apart.emplace_back(textops::trimmed(fields[piece]));
@@ -544,10 +497,25 @@ CsvRowAlignment namedForPieces(const std::vector<std::string>& fields, std::size
     return CsvRowAlignment{CsvRowFit::ambiguousAmount, {}, whole, {{whole}, apart}};
 }
 
+// The row named for two readings of the first amount in `columns` (sorted) whose run of `span`
+// pieces, two or more, `joins(column, span, longest)`.
+template <class Columns, class Joins>
+std::optional<CsvRowAlignment> namedForJoin(const Pieces& pieces, const Columns& columns,
+                                            Joins joins) {
+    for (const std::size_t column : columns) {
+        const Spans spans = column < pieces.size() ? amountSpans(pieces, column) : Spans{1};
+        for (const std::size_t span : spans) {
+            if (span > 1 && joins(column, span, spans.back())) {
+                return namedForPieces(pieces.fields, column, column + span);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 // The fields with the `span` pieces from `at` on joined again into one.
-std::vector<std::string> withPiecesJoined(const std::vector<std::string>& fields, std::size_t at,
-                                          std::size_t span) {
-    std::vector<std::string> joined = fields;
+Fields withPiecesJoined(const Fields& fields, std::size_t at, std::size_t span) {
+    Fields joined = fields;
     joined[at] = CsvRowShape::joinedPieces(fields, at, span);
     joined.erase(joined.begin() + at + 1, joined.begin() + at + span);
     return joined;
@@ -555,37 +523,28 @@ std::vector<std::string> withPiecesJoined(const std::vector<std::string>& fields
 
 // Where two readings part, as written, and the values each makes of it: between the last piece
 // both start a field at before they differ and the first both start one at after.
-void describeParting(const std::vector<std::string>& fields, const RowReadings::Reading& one,
+void describeParting(const Fields& fields, const RowReadings::Reading& one,
                      const RowReadings::Reading& other, CsvRowAlignment& alignment) {
-    std::vector<std::size_t> differ;
-    std::set_symmetric_difference(one.starts.begin(), one.starts.end(), other.starts.begin(),
-                                  other.starts.end(), std::back_inserter(differ));
-    if (differ.empty()) {
+    if (one.starts == other.starts) {
         return;
     }
-    std::size_t from = 0;
-    std::size_t to = fields.size();
-    for (const std::size_t start : one.starts) {
-        if (contains(other.starts, start)) {
-            if (start < differ.front()) {
-                from = start;
-            } else if (start > differ.back()) {
-                to = start;
-                break;
-            }
-        }
-    }
+    // Both start at field 0 and rise: they share their starts from each end to where they part.
+    const auto& a = one.starts;
+    const auto& b = other.starts;
+    const auto [oneAfter, otherAfter] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const std::size_t from = *std::prev(oneAfter);
+    const auto shared = std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first;
+    const std::size_t to = shared == a.rbegin() ? fields.size() : *std::prev(shared);
     alignment.amountText = trimmedPieces(fields, from, to);
     // The reading whose first value takes more pieces comes first: "1,500" and "850", then "1"
     // and "500,850".
-    const auto firstEnd = [&](const RowReadings::Reading& reading) {
-        const auto next = std::upper_bound(reading.starts.begin(), reading.starts.end(), from);
-        return next == reading.starts.end() ? fields.size() : *next;
+    const auto end = [&](auto next, const auto& starts) {
+        return next == starts.end() ? fields.size() : *next;
     };
     const auto order =
-        firstEnd(other) > firstEnd(one) ? std::array{&other, &one} : std::array{&one, &other};
+        end(otherAfter, b) > end(oneAfter, a) ? std::array{&other, &one} : std::array{&one, &other};
     for (const RowReadings::Reading* reading : order) {
-        std::vector<std::string> values;
+        std::vector<std::string>& values = alignment.readings.emplace_back();
         for (std::size_t at = 0; at < reading->starts.size(); ++at) {
             const std::size_t start = reading->starts[at];
             if (start >= from && start < to) {
@@ -593,31 +552,28 @@ void describeParting(const std::vector<std::string>& fields, const RowReadings::
                     trimmedPieces(fields, start, std::min(reading->end(at, fields.size()), to)));
             }
         }
-        alignment.readings.push_back(std::move(values));
     }
 }
 
-// Whether the readings give the reader the same values: they differ only in columns it skips.
-bool takeAlike(const std::vector<RowReadings::Reading>& readings,
+// Whether the readings give the reader what `first` does: they differ only in columns it skips.
+bool takeAlike(const RowReadings::Reading& first, const std::vector<RowReadings::Reading>& readings,
                const std::vector<std::size_t>& takenColumns) {
-    if (takenColumns.empty() || readings.front().absorbed) {
-        return false;
-    }
     const auto cell = [](const RowReadings::Reading& reading, std::size_t column) {
         return column < reading.fields.size() ? textops::trimmed(reading.fields[column])
                                               : std::string_view();
     };
-    return std::all_of(readings.begin() + 1, readings.end(), [&](const RowReadings::Reading& r) {
+    const auto alike = [&](const RowReadings::Reading& r) {
         return !r.absorbed &&
                std::all_of(takenColumns.begin(), takenColumns.end(), [&](std::size_t column) {
-                   return cell(r, column) == cell(readings.front(), column);
+                   return cell(r, column) == cell(first, column);
                });
-    });
+    };
+    return !takenColumns.empty() && !first.absorbed &&
+           std::all_of(readings.begin(), readings.end(), alike);
 }
 
-// Whether the reader's amount columns hold, as the fields stand, cells that can be amounts, the
-// needed ones filled.
-bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& columns) {
+// Whether the reader's amount columns hold cells that can be amounts, the needed ones filled.
+bool amountCellsFit(const Fields& fields, const CsvColumns& columns) {
     return std::all_of(
         columns.amountColumns.begin(), columns.amountColumns.end(), [&](std::size_t column) {
             return column >= fields.size() ||
@@ -632,11 +588,9 @@ bool amountCellsFit(const std::vector<std::string>& fields, const CsvColumns& co
 // file writes its amounts so, and the row holds no such balance as the others do.
 bool writtenAsFigure(const Pieces& pieces, std::size_t from, std::size_t to,
                      bool signLeads = false) {
-    const auto head = amountHead(pieces[from]);
     const std::string_view first = textops::trimmed(pieces[from]);
-    const bool marked = hasDollar(pieces[from]) ||
-                        (signLeads && !first.empty() && (first[0] == '-' || first[0] == '+'));
-    return to - from >= 2 && head && marked && endsWithCents(pieces[to - 1]);
+    return amountHead(first) && endsWithCents(pieces[to - 1]) &&
+           (hasDollar(first) || (signLeads && (first[0] == '-' || first[0] == '+')));
 }
 
 // Whether every amount a reading joins is written as one figure is.
@@ -668,23 +622,42 @@ bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading&
     return true;
 }
 
-// A row with an amount typed bare as one sum of money is written ("$1,050.00"), in any column but
-// a text's, where it cannot be taken joined: in a file that quotes its grouped amounts, whose
-// bare commas part values, or where the join leaves the row without a column its reader needs.
-// It reads two ways, named.
+// The row named for two readings where an amount typed bare as one sum of money is ("$1,050.00"),
+// in any column but a text's, cannot be taken joined: in a file that quotes its grouped amounts,
+// whose bare commas part values, or where the join leaves the row short of a column it needs.
 std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
                                            bool signLeads = false) {
     const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    for (std::size_t column = 0; column < std::min(limit, pieces.size()); ++column) {
-        if (contains(decision.texts, column)) {
-            continue;
-        }
-        const std::size_t end = column + amountSpans(pieces, column).back();
-        if (writtenAsFigure(pieces, column, end, signLeads)) {
-            return namedForPieces(pieces.fields, column, end);
-        }
+    const auto columns = std::views::iota(std::size_t{0}, std::min(limit, pieces.size()));
+    return namedForJoin(pieces, columns, [&](auto column, auto span, auto most) {
+        return span == most && !contains(decision.texts, column) &&
+               writtenAsFigure(pieces, column, column + span, signLeads);
+    });
+}
+
+// The row named for its two readings where, one blank past the width (`named`) as written,
+// joining one amount's bare pieces fits the width exactly. Asked of rows without a stray quote.
+std::optional<CsvRowAlignment> exactJoin(const Fields& fields, const CsvQuotes& quotes,
+                                         const CsvColumns& columns, std::size_t named) {
+    if (quotes.unclosed || fields.size() != named + 1 || !isBlank(fields.back())) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const Pieces pieces{fields, quotes.quotedFields};
+    return namedForJoin(pieces, columns.amountColumns, [&](auto column, auto span, auto) {
+        return span == 2 && column + 1 < named &&
+               amountCellsFit(withPiecesJoined(fields, column, 2), columns);
+    });
+}
+
+// The values a row holds after its last word or text column.
+std::size_t valuesAfterText(const Fields& fields, const std::vector<std::size_t>& textColumns) {
+    const std::size_t text = textColumns.empty() ? 0 : textColumns.back() + 1;
+    std::size_t word = fields.size(); // past the last field with a letter, if after the text
+    while (word > text && !textops::containsLetter(fields[word - 1])) {
+        --word;
+    }
+    const std::size_t width = valueWidth(fields);
+    return width - std::min(width, std::max(text, word));
 }
 
 } // namespace
@@ -694,12 +667,11 @@ CsvHeaderWidth CsvHeaderWidth::of(const std::vector<std::string>& cells) {
     return {named == 0 ? cells.size() : named, cells.size()};
 }
 
-bool CsvRowShape::hasValuesPast(const std::vector<std::string>& fields, std::size_t width) {
+bool CsvRowShape::hasValuesPast(const Fields& fields, std::size_t width) {
     return valueWidth(fields) > width;
 }
 
-std::string CsvRowShape::joinedPieces(const std::vector<std::string>& fields, std::size_t at,
-                                      std::size_t span) {
+std::string CsvRowShape::joinedPieces(const Fields& fields, std::size_t at, std::size_t span) {
     std::string text = fields[at];
     for (std::size_t next = at + 1; next < at + span; ++next) {
         text += ',' + fields[next];
@@ -707,8 +679,7 @@ std::string CsvRowShape::joinedPieces(const std::vector<std::string>& fields, st
     return text;
 }
 
-std::optional<std::size_t> CsvRowShape::amountStart(const std::vector<std::string>& fields,
-                                                    std::size_t at,
+std::optional<std::size_t> CsvRowShape::amountStart(const Fields& fields, std::size_t at,
                                                     const std::vector<std::size_t>& quoted) {
     const Pieces pieces{fields, quoted};
     if (at >= fields.size() || !pieces.loose(at)) {
@@ -743,10 +714,8 @@ CsvRowShape::CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows
     decideGrouping(rows);
 }
 
-bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes,
-                          const std::vector<std::size_t>& joinable,
-                          std::optional<std::size_t> limit) const {
-    const std::size_t named = limit.value_or(SIZE_MAX);
+bool CsvRowShape::isPlain(const Fields& fields, const CsvQuotes& quotes,
+                          const std::vector<std::size_t>& joinable, std::size_t named) const {
     // A row whose amount columns hold words has its fields shifted (a comma in a text), and
     // shows nothing of the file's columns.
     return !quotes.stray && !hasValuesPast(fields, named) &&
@@ -755,10 +724,7 @@ bool CsvRowShape::isPlain(const std::vector<std::string>& fields, const CsvQuote
 }
 
 void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
-    const std::optional<std::size_t> headerLimit =
-        m_columns.header ? std::optional(m_columns.header->named) : std::nullopt;
-    // A file that quotes a grouped amount writes its grouped amounts in quotes: its unquoted
-    // commas separate values, and no column joins.
+    const std::size_t headerLimit = m_columns.header ? m_columns.header->named : SIZE_MAX;
     for (const CsvRowView& row : rows) {
         for (const std::size_t column : row.quotes.quotedFields) {
             m_decision.quoted =
@@ -775,34 +741,29 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
         if (!isPlain(row.fields, row.quotes, amountColumns, headerLimit)) {
             continue;
         }
-        if (m_words.size() < row.fields.size()) {
-            m_words.resize(row.fields.size());
-            m_numbers.resize(row.fields.size());
-        }
+        m_words.resize(std::max(m_words.size(), row.fields.size()));
+        m_numbers.resize(m_words.size());
         for (std::size_t column = 0; column < row.fields.size(); ++column) {
             if (!isBlank(row.fields[column])) {
                 ++(isNumber(row.fields[column]) ? m_numbers : m_words)[column];
             }
         }
     }
-    // A text may stand where the reader reads one, and where plain rows hold words.
+    // A text may stand where the reader reads one, and where plain rows hold words; an amount's
+    // pieces may join anywhere else, but for a reader that reads no amount.
+    m_decision.joinable = amountColumns;
     m_decision.texts = m_columns.textColumns;
-    for (std::size_t column = 0; column < m_words.size(); ++column) {
-        if (m_words[column] > 0) {
+    const std::size_t widest = m_columns.header ? headerLimit : m_words.size();
+    for (std::size_t column = 0; column < std::max(widest, m_words.size()); ++column) {
+        if (countAt(m_words, column) > 0) {
             m_decision.texts.push_back(column);
+        } else if (column < widest && !amountColumns.empty() &&
+                   !contains(m_columns.textColumns, column)) {
+            m_decision.joinable.push_back(column);
         }
     }
     sortUnique(m_decision.texts);
-    std::vector<std::size_t>& joinable = m_decision.joinable;
-    joinable = amountColumns;
-    // A reader that reads no amount joins none.
-    const std::size_t widest = headerLimit.value_or(m_words.size());
-    for (std::size_t column = 0; !amountColumns.empty() && column < widest; ++column) {
-        if (countAt(m_words, column) == 0 && !contains(m_columns.textColumns, column)) {
-            joinable.push_back(column);
-        }
-    }
-    sortUnique(joinable);
+    sortUnique(m_decision.joinable);
 
     // Without a header the width is that of the widest plain row, as a column some rows leave
     // off (a balance) still is one, and so is one it leaves blank before its last field: only
@@ -811,16 +772,14 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     m_decision.width = m_columns.header;
     std::optional<std::size_t> plainWidth;
     for (const CsvRowView& row : rows) {
-        if (!isPlain(row.fields, row.quotes, joinable, headerLimit)) {
+        if (!isPlain(row.fields, row.quotes, m_decision.joinable, headerLimit)) {
             continue;
         }
-        const std::size_t width = m_columns.header
-                                      ? valueWidth(row.fields)
-                                      : std::max(valueWidth(row.fields), row.fields.size() - 1);
-        plainWidth = std::max(plainWidth.value_or(0), width);
+        const std::size_t last = m_columns.header ? 0 : row.fields.size() - 1;
+        plainWidth = std::max({plainWidth.value_or(0), valueWidth(row.fields), last});
         if (!m_columns.header && !m_columns.textColumns.empty()) {
-            m_valuesAfterText =
-                std::max(m_valuesAfterText.value_or(0), valuesAfterText(row.fields));
+            m_valuesAfterText = std::max(m_valuesAfterText.value_or(0),
+                                         valuesAfterText(row.fields, m_columns.textColumns));
         }
     }
     if (!m_decision.width) {
@@ -838,13 +797,11 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
                 }
             }
         }
-        if (named) {
-            const std::size_t width = std::max(*named, m_columns.requiredFields);
-            m_decision.width = CsvHeaderWidth{width, width};
+        if (!named) {
+            return;
         }
-    }
-    if (!m_decision.width) {
-        return;
+        const std::size_t width = std::max(*named, m_columns.requiredFields);
+        m_decision.width = CsvHeaderWidth{width, width};
     }
     // The line ending: how far plain rows run blank past the width, the width itself where
     // none does and one fills it; without plain rows, how far any row does.
@@ -854,28 +811,36 @@ void CsvRowShape::decideWidth(const std::vector<CsvRowView>& rows) {
     std::optional<std::size_t> pastWidth; // of the rows that run past it
     bool pastAlike = true;                // whether they all run as far
     bool valuesPast = false;
+    // A blank past the width ends the file's lines where a row that reads only as written ends
+    // so, or where every line does; a row whose as-written reading needs it, and that fits the
+    // width exactly joined, does not show it alone.
+    bool everyLine = !rows.empty();
     for (const CsvRowView& row : rows) {
-        const bool counts = plainWidth ? isPlain(row.fields, row.quotes, joinable, named)
-                                       : !row.quotes.stray && !hasValuesPast(row.fields, named);
+        const bool plain = (plainWidth || row.fields.size() > named) &&
+                           isPlain(row.fields, row.quotes, m_decision.joinable, named);
+        const bool counts =
+            plainWidth ? plain : !row.quotes.stray && !hasValuesPast(row.fields, named);
         plainFills = plainFills || (plainWidth && counts && row.fields.size() == named);
         valuesPast = valuesPast || (!row.quotes.stray && hasValuesPast(row.fields, named));
+        everyLine = everyLine && plain && row.fields.size() > named;
         if (row.fields.size() > named) {
             pastAlike = pastAlike && pastWidth.value_or(row.fields.size()) == row.fields.size();
             pastWidth = row.fields.size();
+            m_tailEndsLines =
+                m_tailEndsLines || (plain && !exactJoin(row.fields, row.quotes, m_columns, named));
             if (counts) {
                 m_plainTails += plainWidth ? 1 : 0;
                 lineWidth = std::max(lineWidth.value_or(0), row.fields.size());
             }
         }
     }
+    m_tailEndsLines = m_tailEndsLines || everyLine;
     m_decision.lineShown =
         m_plainTails > 0 || (!plainWidth && pastWidth && pastAlike && !valuesPast);
     if (!lineWidth && plainFills) {
         lineWidth = named;
     }
-    // Where every line fills the header exactly, ending in its empty memo, the file's lines end
-    // there: a row that runs past it, its pieces before the memo joining into one sum with its
-    // cents, has that sum cut, not a memo and blanks of its own.
+    // Where lines end in their empty memo, a wider row has its sum cut, not blanks of its own.
     if (linesEndInMemo(rows)) {
         lineWidth = named;
         m_decision.lineShown = true;
@@ -911,8 +876,6 @@ bool CsvRowShape::linesEndInMemo(const std::vector<CsvRowView>& rows) const {
 }
 
 void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
-    // By column, the numbers written with "$" and without, and, for whether the file quotes by
-    // kind (every text in quotes, no number), the texts in quotes and the values without.
     bool quotedNumber = false;
     bool looseWord = false;
     for (const CsvRowView& row : rows) {
@@ -940,7 +903,6 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
     for (const std::size_t column : m_columns.amountColumns) {
         m_bareAmounts += countAt(m_bareNumbers, column);
     }
-    bool strong = false;
     bool weak = false;
     for (const CsvRowView& row : rows) {
         if (row.quotes.stray) {
@@ -956,37 +918,21 @@ void CsvRowShape::decideGrouping(const std::vector<CsvRowView>& rows) {
             }
         }
         const RowEvidence evidence = evidenceOf(row.fields, row.quotes);
-        strong = strong || evidence.strong;
+        m_decision.unstandable = m_decision.unstandable || evidence.strong;
         weak = weak || evidence.weak;
         // Without a header, a row is as wide as its values: one whose amount is typed bare widens
         // the file only as written.
         if (!m_columns.header && m_decision.quoted &&
-            isPlain(row.fields, row.quotes, m_decision.joinable, std::nullopt) &&
+            isPlain(row.fields, row.quotes, m_decision.joinable, SIZE_MAX) &&
             !typedFigure({row.fields, row.quotes.quotedFields}, m_decision, true)) {
             m_untypedWidth = std::max({m_untypedWidth, valueWidth(row.fields),
                                        row.fields.empty() ? 0 : row.fields.size() - 1});
         }
     }
-    m_decision.unstandable = strong;
-    m_decision.groups = strong || (weak && !m_decision.ungrouped);
-    // A blank past the width ends the file's lines where a row that reads only as written ends
-    // so, or where every line does; a row whose as-written reading needs it, and that fits the
-    // width exactly joined, does not show it alone.
-    if (m_decision.width) {
-        const std::size_t named = m_decision.width->named;
-        bool everyLine = !rows.empty();
-        for (const CsvRowView& row : rows) {
-            const bool tail = row.fields.size() > named &&
-                              isPlain(row.fields, row.quotes, m_decision.joinable, named);
-            everyLine = everyLine && tail;
-            m_tailEndsLines =
-                m_tailEndsLines || (tail && !exactJoin(row.fields, row.quotes).has_value());
-        }
-        m_tailEndsLines = m_tailEndsLines || everyLine;
-    }
+    m_decision.groups = m_decision.unstandable || (weak && !m_decision.ungrouped);
 }
 
-CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>& fields,
+CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const Fields& fields,
                                                  const CsvQuotes& quotes) const {
     RowEvidence evidence;
     if (quotes.unclosed || m_decision.joinable.empty()) {
@@ -1033,8 +979,7 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     }
     // The first reading that fits is the row as written where that fits: a join there leaves
     // every reading that fits joined.
-    RowReadings readings(pieces, m_columns, m_decision, false);
-    const std::vector<RowReadings::Reading> first = readings.readings(false, 1);
+    const auto first = RowReadings(pieces, m_columns, m_decision, false).readings(false, 1);
     const bool onlyJoined = !first.empty() && first.front().joined;
     // A cell that cannot stand as written reads only joined, and so does a group led by zero
     // that every reading of its row joins. A row that fits only joined for its width says
@@ -1043,26 +988,22 @@ CsvRowShape::RowEvidence CsvRowShape::evidenceOf(const std::vector<std::string>&
     return evidence;
 }
 
-bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
-                                const CsvQuotes& quotes) const {
+bool CsvRowShape::loneBlankTail(const Fields& fields, const CsvQuotes& quotes) const {
     if (!m_decision.width || m_plainTails != 1) {
-        return false;
-    }
-    const std::size_t named = m_decision.width->named;
-    if (fields.size() <= named || valueWidth(fields) != named || !quotes.quotedFields.empty() ||
-        !isPlain(fields, quotes, m_decision.joinable, named)) {
         return false;
     }
     // Its text holding a comma, the row would end at the width like the others: it fits so
     // where, as written, it puts a number in a column the plain rows hold only words in.
+    const std::size_t named = m_decision.width->named;
+    if (fields.size() != named + 1 || named < m_columns.requiredFields ||
+        valueWidth(fields) != named || !quotes.quotedFields.empty() ||
+        !isPlain(fields, quotes, m_decision.joinable, named)) {
+        return false;
+    }
     for (const std::size_t text : m_columns.textColumns) {
         // A comma in a text is mostly followed by a space: "CHECK, 1043".
-        if (text + 1 >= named || fields[text + 1].substr(0, 1) != " ") {
-            continue;
-        }
-        const std::vector<std::string> merged = withPiecesJoined(fields, text, 2);
-        if (merged.size() > named || merged.size() < m_columns.requiredFields ||
-            !amountCellsFit(merged, m_columns)) {
+        if (text + 1 >= named || fields[text + 1].substr(0, 1) != " " ||
+            !amountCellsFit(withPiecesJoined(fields, text, 2), m_columns)) {
             continue;
         }
         for (std::size_t column = text + 1; column < named; ++column) {
@@ -1076,37 +1017,18 @@ bool CsvRowShape::loneBlankTail(const std::vector<std::string>& fields,
     return false;
 }
 
-std::optional<CsvRowAlignment> CsvRowShape::exactJoin(const std::vector<std::string>& fields,
-                                                      const CsvQuotes& quotes) const {
-    // Asked only where the file has a width, of a row without a stray quote; its one blank past
-    // the width leaves no value there.
-    const std::size_t named = m_decision.width->named;
-    if (quotes.unclosed || fields.size() != named + 1 || !isBlank(fields.back())) {
-        return std::nullopt;
-    }
-    const Pieces pieces{fields, quotes.quotedFields};
-    for (const std::size_t column : m_columns.amountColumns) {
-        if (column + 1 < named && amountSpans(pieces, column).has(2) &&
-            amountCellsFit(withPiecesJoined(fields, column, 2), m_columns)) {
-            return namedForPieces(fields, column, column + 2);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<std::string>& fields,
+std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const Fields& fields,
                                                              const CsvQuotes& quotes) const {
     if (quotes.unclosed || quotes.stray || !m_decision.width) {
         return std::nullopt;
     }
-    // A row that fits as written only with a blank past the width no other line ends with,
-    // while one amount's pieces joined fill the width exactly: in a file that groups, the
-    // blank is no more the row's line ending than the comma is a grouping one.
-    if ((m_decision.quoted || m_decision.groups) && !m_tailEndsLines &&
-        (m_plainTails > 0 || !m_decision.lineShown)) {
-        if (auto named = exactJoin(fields, quotes)) {
-            return named;
-        }
+    const std::size_t named = m_decision.width->named;
+    // A blank past the width that ends no other line, where joining one amount fills the width: in
+    // a file that groups, it is no more the row's line ending than the comma is a grouping one.
+    const bool doubtsTail = (m_decision.quoted || m_decision.groups) && !m_tailEndsLines &&
+                            (m_plainTails > 0 || !m_decision.lineShown);
+    if (auto joined = doubtsTail ? exactJoin(fields, quotes, m_columns, named) : std::nullopt) {
+        return joined;
     }
     // A file that quotes its texts and no number contradicts a reading that puts a bare number
     // where it quotes a text: where joining an amount's pieces puts a quoted text or nothing
@@ -1122,84 +1044,51 @@ std::optional<CsvRowAlignment> CsvRowShape::doubtedAsWritten(const std::vector<s
     if (contradicted.empty()) {
         return std::nullopt;
     }
-    const std::size_t named = m_decision.width->named;
     const Pieces pieces{fields, quotes.quotedFields};
-    for (const std::size_t column : m_columns.amountColumns) {
-        if (column >= named || column + 1 >= fields.size()) {
-            continue;
+    return namedForJoin(pieces, m_columns.amountColumns, [&](auto column, auto span, auto) {
+        if (column >= named) {
+            return false;
         }
-        Spans spans = amountSpans(pieces, column);
-        spans.keepIf([](std::size_t span) { return span > 1; }); // as written, the field alone
-        for (const std::size_t span : spans) {
-            const std::vector<std::string> joined = withPiecesJoined(fields, column, span);
-            const bool resolves =
-                std::all_of(contradicted.begin(), contradicted.end(), [&](std::size_t at) {
-                    const std::size_t piece = at + span - 1;
-                    return at <= column || at >= joined.size() || isBlank(joined[at]) ||
-                           contains(quotes.quotedFields, piece);
-                });
-            if (resolves && joined.size() >= m_columns.requiredFields &&
-                valueWidth(joined) <= named && amountCellsFit(joined, m_columns)) {
-                return namedForPieces(fields, column, column + span);
-            }
-        }
-    }
-    return std::nullopt;
+        const Fields joined = withPiecesJoined(fields, column, span);
+        const auto resolved = [&](std::size_t at) {
+            return at <= column || at >= joined.size() || isBlank(joined[at]) ||
+                   contains(quotes.quotedFields, at + span - 1);
+        };
+        return std::all_of(contradicted.begin(), contradicted.end(), resolved) &&
+               joined.size() >= m_columns.requiredFields && valueWidth(joined) <= named &&
+               amountCellsFit(joined, m_columns);
+    });
 }
 
-std::size_t CsvRowShape::valuesAfterText(const std::vector<std::string>& fields) const {
-    std::size_t text = m_columns.textColumns.empty() ? 0 : m_columns.textColumns.back() + 1;
-    for (std::size_t at = fields.size(); at > text; --at) {
-        if (textops::containsLetter(fields[at - 1])) {
-            text = at;
-            break;
-        }
-    }
-    const std::size_t width = valueWidth(fields);
-    return width > text ? width - text : 0;
-}
-
-std::optional<CsvRowAlignment> CsvRowShape::widerThanItsFile(const std::vector<std::string>& fields,
+std::optional<CsvRowAlignment> CsvRowShape::widerThanItsFile(const Fields& fields,
                                                              const CsvQuotes& quotes) const {
     if (!m_valuesAfterText || quotes.unclosed || quotes.stray) {
         return std::nullopt;
     }
-    const std::size_t after = valuesAfterText(fields);
+    const std::size_t after = valuesAfterText(fields, m_columns.textColumns);
     if (after <= *m_valuesAfterText) {
         return std::nullopt;
     }
     // The values after the text start where its amount stands, the others right after it.
     const std::size_t first = valueWidth(fields) - after;
     const Pieces pieces{fields, quotes.quotedFields};
-    for (const std::size_t column : m_columns.amountColumns) {
-        // A column past the row's last field holds no amount to join.
-        if (column < first || column >= fields.size() || !contains(m_decision.joinable, column)) {
-            continue;
-        }
-        const std::size_t span = amountSpans(pieces, column).back();
-        if (span >= 2 && after - (span - 1) <= *m_valuesAfterText) {
-            return namedForPieces(fields, column, column + span);
-        }
-    }
-    return std::nullopt;
+    return namedForJoin(pieces, m_columns.amountColumns, [&](auto column, auto span, auto most) {
+        return span == most && column >= first && contains(m_decision.joinable, column) &&
+               after - (span - 1) <= *m_valuesAfterText;
+    });
 }
 
-CsvRowAlignment CsvRowShape::align(const std::vector<std::string>& fields,
-                                   const CsvQuotes& quotes) const {
+CsvRowAlignment CsvRowShape::align(const Fields& fields, const CsvQuotes& quotes) const {
     CsvRowAlignment decided = alignAsDecided(fields, quotes);
-    if (decided.fit == CsvRowFit::asWritten) {
-        if (auto wider = widerThanItsFile(fields, quotes)) {
-            return *std::move(wider);
-        }
-        if (auto doubted = doubtedAsWritten(fields, quotes)) {
-            return *std::move(doubted);
-        }
+    if (decided.fit != CsvRowFit::asWritten) {
+        return decided;
     }
-    return decided;
+    auto wider = widerThanItsFile(fields, quotes);
+    return wider ? *std::move(wider)
+                 : doubtedAsWritten(fields, quotes).value_or(std::move(decided));
 }
 
-CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fields,
-                                            const CsvQuotes& quotes) const {
+CsvRowAlignment CsvRowShape::alignAsDecided(const Fields& fields, const CsvQuotes& quotes) const {
     const std::optional<CsvHeaderWidth>& width = m_decision.width;
     const bool over = width && hasValuesPast(fields, width->named);
     const bool extra = over || (!quotes.unclosed && loneBlankTail(fields, quotes));
@@ -1216,8 +1105,7 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
         return typedFigure(pieces, m_decision, signLeads).value_or(standing);
     }
     // A free text may take an amount's start only where the row is in question anyway: it can
-    // join, or runs past the width. Any other row, and any row of a file that joins no column,
-    // reads as written.
+    // join, or runs past the width. Any other row, or in a file that joins none, reads as written.
     if (m_decision.joinable.empty() ||
         (!over && !canJoin(pieces, m_decision.joinable, width ? width->named : SIZE_MAX))) {
         return standing;
@@ -1229,42 +1117,30 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     }
     // The readings that fit, those that end where the file's lines end where there are any, up to
     // one more than are ever compared.
-    const std::vector<RowReadings::Reading> found =
-        readings.readings(count.kept > 0, kComparedReadings + 1);
+    const auto found = readings.readings(count.kept > 0, kComparedReadings + 1);
     const bool asWrittenFits = !found.front().joined && !found.front().absorbed;
-    const auto joins = std::count_if(found.begin(), found.end(), [](const auto& reading) {
-        return reading.joined && !reading.absorbed;
-    });
-    const bool absorbs = std::any_of(found.begin(), found.end(),
-                                     [](const auto& reading) { return reading.absorbed; });
-    // Pieces written as one sum of money is ("$1", "234.50") speak for their join, unless the
-    // file writes its thousands without a comma and the row fits as written: then they are the
-    // values they are written as.
+    // Pieces written as one sum of money is ("$1", "234.50") speak for their join, unless the file
+    // writes its thousands without a comma and the row fits as written: then they stand as written.
     if (asWrittenFits && found.size() == 1) {
         return m_decision.ungrouped ? standing : typedFigure(pieces, m_decision).value_or(standing);
     }
-    // Of the joins, the one whose every amount is written as one sum of money is, where one is.
-    // It speaks for those pieces only: where another reading joins them too and more besides,
-    // the row reads two ways.
+    // The join whose every amount is written as one sum of money is, where one is, speaks for those
+    // pieces only: where another reading joins them too and more besides, the row reads two ways.
     const auto isFigure = [&](const RowReadings::Reading& reading) {
         return reading.joined && !reading.absorbed && joinsFigures(pieces, reading);
     };
     const auto figureAt = std::find_if(found.begin(), found.end(), isFigure);
     // The widest such reading, which names the row the most plainly.
-    const auto widerJoin =
-        figureAt == found.end()
-            ? found.rend()
-            : std::find_if(found.rbegin(), found.rend(), [&](const auto& r) {
-                  return &r != &*figureAt && !r.absorbed && keepsJoins(r, *figureAt, fields.size());
-              });
+    const auto widerJoin = std::find_if(found.rbegin(), found.rend(), [&](const auto& r) {
+        return figureAt != found.end() && &r != &*figureAt && !r.absorbed &&
+               keepsJoins(r, *figureAt, fields.size());
+    });
     const bool figureSeen = !(m_decision.ungrouped && asWrittenFits) && figureAt != found.end() &&
                             std::count_if(found.begin(), found.end(), isFigure) == 1;
     const bool figure =
         figureSeen && widerJoin == found.rend() && found.size() <= kComparedReadings;
-    const bool oneJoin = joins == 1 || figure;
     // A row with a quote out of place is no evidence for the file, but is for itself.
     const RowEvidence own = quotes.stray ? evidenceOf(fields, quotes) : RowEvidence{};
-    const bool unstandable = m_decision.unstandable || own.strong;
     // Blanks the row leaves past the width, where the file does not show its lines running so
     // far, are the row's own line ending: as written the row reads, but no surer than joined.
     const bool ownEnding =
@@ -1277,56 +1153,44 @@ CsvRowAlignment CsvRowShape::alignAsDecided(const std::vector<std::string>& fiel
     // Under a header or a reader's fixed columns, a row with values past them reads as written
     // too where the reader reads past them: one more reading, never a join by default.
     const bool byPosition = over && m_columns.header && !m_columns.namesExtraValues;
-    RowReadings::Reading written{fields, std::vector<std::size_t>(fields.size()), false, false};
-    std::iota(written.starts.begin(), written.starts.end(), std::size_t{0});
-    const auto regrouped = [](const RowReadings::Reading& reading) {
-        return CsvRowAlignment{CsvRowFit::regrouped, reading.fields, {}, {}};
-    };
-    const auto ambiguous = [&] {
-        CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
-        if (figureSeen && (widerJoin != found.rend() || asWrittenFits)) {
-            describeParting(fields, *figureAt,
-                            widerJoin != found.rend() ? *widerJoin : found.front(), named);
-        } else if (found.size() >= 2) {
-            describeParting(fields, found[0], found[1], named);
-        } else if (!asWrittenFits) {
-            describeParting(fields, written, found[0], named);
-        }
-        return named;
-    };
-    if (!spoken) {
-        if ((asWrittenFits && !ownEnding && !figureSeen) || found.size() > kComparedReadings ||
-            (byPosition && m_decision.ungrouped)) {
-            return standing;
-        }
-        // A join that gives the reader what the row as written gives it is the same row.
-        std::vector<RowReadings::Reading> alike{written};
-        alike.insert(alike.end(), found.begin(), found.end());
-        if (!byPosition && takeAlike(alike, m_columns.readColumns)) {
-            return asWrittenFits ? standing : regrouped(found.front());
-        }
-        // The one reading that fits, where nothing speaks against a join.
-        if (!byPosition && !m_decision.ungrouped && found.size() == 1 && !found.front().absorbed) {
-            return regrouped(found.front());
-        }
-        return ambiguous();
+    if (!spoken && ((asWrittenFits && !ownEnding && !figureSeen) ||
+                    found.size() > kComparedReadings || (byPosition && m_decision.ungrouped))) {
+        return standing;
     }
     // Digits unlike their own column's join where one join fits; a file that shows grouping by a
     // cell that cannot stand as written names a row that reads two ways.
-    if (!unstandable && !m_decision.ungrouped && !absorbs && oneJoin && !byPosition) {
-        // The figure's join, or else the one join.
-        return regrouped(
-            figure ? *figureAt : *std::find_if(found.begin(), found.end(), [](const auto& reading) {
-                return reading.joined;
-            }));
+    const auto joined = [](const auto& reading) { return reading.joined; };
+    if (spoken && !m_decision.unstandable && !own.strong && !m_decision.ungrouped && !byPosition &&
+        std::none_of(found.begin(), found.end(), [](const auto& r) { return r.absorbed; }) &&
+        (figure || std::count_if(found.begin(), found.end(), joined) == 1)) {
+        const auto& join = figure ? *figureAt : *std::find_if(found.begin(), found.end(), joined);
+        return CsvRowAlignment{CsvRowFit::regrouped, join.fields, {}, {}};
     }
-    // A text that took an amount's start only casts doubt and is never read.
-    if (!byPosition && !found.front().absorbed &&
-        (found.size() == 1 ||
-         (found.size() <= kComparedReadings && takeAlike(found, m_columns.readColumns)))) {
-        return found.front().joined ? regrouped(found.front()) : standing;
+    RowReadings::Reading written{fields, std::vector<std::size_t>(fields.size()), false, false};
+    std::iota(written.starts.begin(), written.starts.end(), std::size_t{0});
+    // A join that gives the reader what the row as written gives it is the same row; so is the
+    // one reading that fits, where nothing speaks against a join. A text that took an amount's
+    // start only casts doubt and is never read.
+    const bool alike =
+        spoken ? !found.front().absorbed &&
+                     (found.size() == 1 || (found.size() <= kComparedReadings &&
+                                            takeAlike(found.front(), found, m_columns.readColumns)))
+               : takeAlike(written, found, m_columns.readColumns) ||
+                     (!m_decision.ungrouped && found.size() == 1 && !found.front().absorbed);
+    if (!byPosition && alike) {
+        return asWrittenFits ? standing
+                             : CsvRowAlignment{CsvRowFit::regrouped, found.front().fields, {}, {}};
     }
-    return ambiguous();
+    CsvRowAlignment named{CsvRowFit::ambiguousAmount, {}, {}, {}};
+    if (figureSeen && (widerJoin != found.rend() || asWrittenFits)) {
+        describeParting(fields, *figureAt, widerJoin != found.rend() ? *widerJoin : found.front(),
+                        named);
+    } else {
+        // A single reading fits only joined.
+        const bool single = found.size() == 1;
+        describeParting(fields, single ? written : found[0], found[single ? 0 : 1], named);
+    }
+    return named;
 }
 
 } // namespace tallyfern

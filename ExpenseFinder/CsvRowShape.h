@@ -21,14 +21,11 @@ namespace tallyfern {
 struct CsvHeaderWidth {
     std::size_t named = 0;
     std::size_t fields = 0;
-    // The fixed positions of a reader's columns rather than a line of the file: no trailing comma
-    // of its own shows how the file's lines end.
-    bool fixed = false;
+    bool fixed = false; // a reader's columns, not a line: no trailing comma shows how lines end
 
     // The width of a header line's cells; a line whose cells are all blank names them all.
     [[nodiscard]] static CsvHeaderWidth of(const std::vector<std::string>& cells);
-    // A width of `count` columns, every one named: the fixed positions of a reader's columns in a
-    // file without a header.
+    // A reader's `count` fixed columns, every one named, in a file without a header.
     [[nodiscard]] static CsvHeaderWidth columns(std::size_t count) { return {count, count, true}; }
 };
 
@@ -40,8 +37,7 @@ struct CsvColumns {
     std::vector<std::size_t> amountColumns;
     std::vector<std::size_t> neededAmounts; // of those, the ones every row must fill
     std::vector<std::size_t> textColumns;   // free text, which may hold a comma
-    // Every column the reader takes a value from; none named: every column.
-    std::vector<std::size_t> readColumns;
+    std::vector<std::size_t> readColumns;   // the ones the reader takes values from; none: all
     // Whether the reader names a row with values past the header rather than reading past them.
     bool namesExtraValues = false;
 };
@@ -55,8 +51,7 @@ enum class CsvRowFit {
 
 struct CsvRowAlignment {
     CsvRowFit fit = CsvRowFit::asWritten;
-    // A regrouped row's fields, its amount's pieces joined.
-    std::vector<std::string> joinedFields;
+    std::vector<std::string> joinedFields; // a regrouped row's, its amount's pieces joined
     // For an ambiguous row, the fields in question as written ("-$1,234.50"), and the values two
     // of its readings make of them ({"-$1,234.50"} and {"-$1", "234.50"}).
     std::string amountText;
@@ -94,8 +89,7 @@ struct CsvFileDecision {
     // text stands), or digits unlike their column (bare beside amounts written with "$").
     bool groups = false;
     bool unstandable = false; // of that, a cell that stands as no value
-    // Against: a figure of 1,000 or more written without a comma.
-    bool ungrouped = false;
+    bool ungrouped = false;   // against: a figure of 1,000 or more written without a comma
     // A grouped amount in quotes: the file quotes every one, as spreadsheets do, so its bare
     // commas part values and nothing joins.
     bool quoted = false;
@@ -105,6 +99,8 @@ struct CsvFileDecision {
 
 class CsvRowShape {
 public:
+    using Fields = std::vector<std::string>; // a data row's, as its unquoted commas cut them
+
     // Decides for the file from all of its data rows.
     CsvRowShape(CsvColumns columns, const std::vector<CsvRowView>& rows);
 
@@ -112,36 +108,31 @@ public:
 
     // How the row's fields line up with the columns, with the joined fields where the file's
     // decision joins an amount's pieces.
-    [[nodiscard]] CsvRowAlignment align(const std::vector<std::string>& fields,
-                                        const CsvQuotes& quotes = {}) const;
+    [[nodiscard]] CsvRowAlignment align(const Fields& fields, const CsvQuotes& quotes = {}) const;
 
     // Whether the field at `at` can be a later piece of an unquoted grouped amount that starts in
     // the field before it ("234.50" after "-$1").
-    [[nodiscard]] static bool continuesAmount(const std::vector<std::string>& fields,
-                                              std::size_t at) {
+    [[nodiscard]] static bool continuesAmount(const Fields& fields, std::size_t at) {
         return amountStart(fields, at).has_value();
     }
 
     // Whether the field at `at` can be a piece of an unquoted grouped amount, its first ("-$1" of
     // "-$1,234.50") or a later one: as written, it says nothing of its column.
-    [[nodiscard]] static bool isAmountPiece(const std::vector<std::string>& fields,
-                                            std::size_t at) {
+    [[nodiscard]] static bool isAmountPiece(const Fields& fields, std::size_t at) {
         return continuesAmount(fields, at) || amountStart(fields, at + 1) == at;
     }
 
     // The field the amount whose later piece `at` may be starts in. A quoted field (`quoted`,
     // sorted) is a value whole: it is no piece, and no amount runs through it.
     [[nodiscard]] static std::optional<std::size_t>
-    amountStart(const std::vector<std::string>& fields, std::size_t at,
-                const std::vector<std::size_t>& quoted = {});
+    amountStart(const Fields& fields, std::size_t at, const std::vector<std::size_t>& quoted = {});
 
     // Whether a field past the first `width` holds anything but spaces.
-    [[nodiscard]] static bool hasValuesPast(const std::vector<std::string>& fields,
-                                            std::size_t width);
+    [[nodiscard]] static bool hasValuesPast(const Fields& fields, std::size_t width);
 
     // The text `span` fields from `at` on make, joined again at the commas that split them.
-    [[nodiscard]] static std::string joinedPieces(const std::vector<std::string>& fields,
-                                                  std::size_t at, std::size_t span);
+    [[nodiscard]] static std::string joinedPieces(const Fields& fields, std::size_t at,
+                                                  std::size_t span);
 
 private:
     struct RowEvidence {
@@ -149,64 +140,47 @@ private:
         bool weak = false;   // digits unlike a "$" amount's column
     };
     // What the row's readings say for grouping under the decided width and line ending.
-    [[nodiscard]] RowEvidence evidenceOf(const std::vector<std::string>& fields,
-                                         const CsvQuotes& quotes) const;
-    [[nodiscard]] bool isPlain(const std::vector<std::string>& fields, const CsvQuotes& quotes,
-                               const std::vector<std::size_t>& joinable,
-                               std::optional<std::size_t> limit) const;
+    [[nodiscard]] RowEvidence evidenceOf(const Fields& fields, const CsvQuotes& quotes) const;
+    [[nodiscard]] bool isPlain(const Fields& fields, const CsvQuotes& quotes,
+                               const std::vector<std::size_t>& joinable, std::size_t named) const;
     // The width, the columns that may join and the line ending; then the grouping evidence.
     void decideWidth(const std::vector<CsvRowView>& rows);
     void decideGrouping(const std::vector<CsvRowView>& rows);
     // Whether every line fills the header exactly, ending in its empty memo (its last column, a
-    // text), but for wider rows that its amount's pieces, joined into one sum with its cents,
-    // bring back to it.
+    // text), but wider rows that joining an amount's pieces into one sum with cents brings back.
     [[nodiscard]] bool linesEndInMemo(const std::vector<CsvRowView>& rows) const;
-    // Whether a plain row alone runs blank past the width where its free text could hold a
-    // comma.
-    [[nodiscard]] bool loneBlankTail(const std::vector<std::string>& fields,
-                                     const CsvQuotes& quotes) const;
+    // Whether a plain row alone runs blank past the width, where its text could hold a comma.
+    [[nodiscard]] bool loneBlankTail(const Fields& fields, const CsvQuotes& quotes) const;
     // The alignment the file's decision gives a row, before its own quotes and line ending are
     // weighed against a reading it leaves standing as written.
-    [[nodiscard]] CsvRowAlignment alignAsDecided(const std::vector<std::string>& fields,
+    [[nodiscard]] CsvRowAlignment alignAsDecided(const Fields& fields,
                                                  const CsvQuotes& quotes) const;
-    // Whether the row as written is a reading the file contradicts or cannot confirm: a blank
-    // past the width that ends no other line of a file that groups, or a bare number where the
-    // file quotes its texts.
-    [[nodiscard]] std::optional<CsvRowAlignment>
-    doubtedAsWritten(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
-    // The row named for its two readings where, one blank past the width as written, joining one
-    // amount's bare pieces fits the width exactly.
-    [[nodiscard]] std::optional<CsvRowAlignment> exactJoin(const std::vector<std::string>& fields,
-                                                           const CsvQuotes& quotes) const;
+    // The row named for two readings where the file contradicts it as written or cannot confirm
+    // it: a blank past the width that ends no other line, or a bare number where it quotes texts.
+    [[nodiscard]] std::optional<CsvRowAlignment> doubtedAsWritten(const Fields& fields,
+                                                                  const CsvQuotes& quotes) const;
     // Without a header, the row named for its two readings where, as written, it holds more
     // values after its text than any plain row does, and its amount's bare groups of three joined
     // bring it back to theirs.
-    [[nodiscard]] std::optional<CsvRowAlignment>
-    widerThanItsFile(const std::vector<std::string>& fields, const CsvQuotes& quotes) const;
-    // The values a row holds after its last word or text column.
-    [[nodiscard]] std::size_t valuesAfterText(const std::vector<std::string>& fields) const;
+    [[nodiscard]] std::optional<CsvRowAlignment> widerThanItsFile(const Fields& fields,
+                                                                  const CsvQuotes& quotes) const;
 
     CsvColumns m_columns; // amount and text columns sorted
     CsvFileDecision m_decision;
     std::size_t m_plainTails = 0; // plain rows that run blank past the width
     // By column: the plain rows that hold a word, a number there.
-    std::vector<std::size_t> m_words;
-    std::vector<std::size_t> m_numbers;
+    std::vector<std::size_t> m_words, m_numbers;
     // By column: the rows that write a number with "$" there, and without.
-    std::vector<std::size_t> m_dollarNumbers;
-    std::vector<std::size_t> m_bareNumbers;
+    std::vector<std::size_t> m_dollarNumbers, m_bareNumbers;
     std::size_t m_bareAmounts = 0; // bare numbers in the reader's amount columns
     // Without a header, the width of the plain rows that hold no amount typed bare as the
     // file's quoted ones are (a sign or "$" first, cents last).
     std::size_t m_untypedWidth = 0;
     // By column: the rows that quote a text there, and that write a value there unquoted. A
     // file that quotes a number, or leaves a word unquoted, does not quote by kind.
-    std::vector<std::size_t> m_quotedTexts;
-    std::vector<std::size_t> m_looseValues;
+    std::vector<std::size_t> m_quotedTexts, m_looseValues;
     bool m_quotesByKind = false;
-    // Whether a blank past the width ends the file's lines: a plain row that reads only as
-    // written ends so, or every line does.
-    bool m_tailEndsLines = false;
+    bool m_tailEndsLines = false; // whether a blank past the width ends the file's lines
     // Without a header, the most values a plain row holds after its text: a comma in a
     // description moves its own line's values, not the file's.
     std::optional<std::size_t> m_valuesAfterText;
