@@ -17,7 +17,13 @@
 namespace tallyfern {
 namespace {
 
-std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::string_view name) {
+using Row = CSVImporter::Row;
+using Rows = std::vector<Row>;
+using Layout = CSVImporter::Layout;
+using Origins = std::vector<CSVRowOrigin>;
+using Verdict = RunningBalance::Verdict;
+
+std::optional<std::size_t> columnNamed(const Row& header, std::string_view name) {
     const auto named = std::find_if(header.begin(), header.end(), [&](const std::string& cell) {
         return textops::trimmed(textops::lowercased(cell)) == name;
     });
@@ -26,13 +32,12 @@ std::optional<std::size_t> columnNamed(const CSVImporter::Row& header, std::stri
 }
 
 // The trimmed cell, empty past the row's end.
-std::string_view cellAt(const CSVImporter::Row& row, std::size_t column) {
+std::string_view cellAt(const Row& row, std::size_t column) {
     return column < row.size() ? textops::trimmed(row[column]) : std::string_view();
 }
 
 // The trimmed cell, or nothing when it is empty, or the column absent or past the row's end.
-std::optional<std::string> writtenCell(const CSVImporter::Row& row,
-                                       std::optional<std::size_t> column) {
+std::optional<std::string> writtenCell(const Row& row, std::optional<std::size_t> column) {
     const std::string_view text = column ? cellAt(row, *column) : std::string_view();
     return text.empty() ? std::nullopt : std::optional<std::string>(text);
 }
@@ -51,39 +56,31 @@ bool isCode(std::string_view cell) {
            std::all_of(text.begin(), text.end(), textops::isDigit);
 }
 
-const std::vector<std::size_t> kNoFields;
-
 // The columns of a layout that hold amounts: the amount's, and the credit's where it has one.
-std::vector<std::size_t> amountColumnsOf(const CSVImporter::Layout& layout) {
-    std::vector<std::size_t> columns{*layout.amountColumn};
-    if (layout.creditColumn) {
-        columns.push_back(*layout.creditColumn);
-    }
-    return columns;
+std::vector<std::size_t> amountColumnsOf(const Layout& layout) {
+    return layout.creditColumn ? std::vector{*layout.amountColumn, *layout.creditColumn}
+                               : std::vector{*layout.amountColumn};
 }
 
 // The first rows, which show how a file writes its values.
-std::span<const CSVImporter::Row> samplesOf(const std::vector<CSVImporter::Row>& rows) {
+std::span<const Row> samplesOf(const Rows& rows) {
     return std::span(rows).first(std::min(rows.size(), CSVImporter::kSampleRows));
 }
 
 // The fields of row `index` its quotes kept whole; none for a row without an origin.
-const std::vector<std::size_t>& quotedIn(const std::vector<CSVRowOrigin>& origins,
-                                         std::size_t index) {
-    return index < origins.size() ? origins[index].quotedFields : kNoFields;
+const std::vector<std::size_t>& quotedIn(const Origins& origins, std::size_t index) {
+    static const std::vector<std::size_t> none;
+    return index < origins.size() ? origins[index].quotedFields : none;
 }
 
-RunningBalance::QuotedFields quotedFields(const std::vector<CSVRowOrigin>& origins) {
-    RunningBalance::QuotedFields quoted;
-    quoted.reserve(origins.size());
-    for (const CSVRowOrigin& origin : origins) {
-        quoted.push_back(&origin.quotedFields);
-    }
+RunningBalance::QuotedFields quotedFields(const Origins& origins) {
+    RunningBalance::QuotedFields quoted(origins.size());
+    std::transform(origins.begin(), origins.end(), quoted.begin(),
+                   [](const CSVRowOrigin& origin) { return &origin.quotedFields; });
     return quoted;
 }
 
-// The direction a figure's own mark after it gives ("54.20 DR", "$12.00CR"), as a marker column's
-// would.
+// The direction a figure's own mark after it gives ("54.20 DR", "$12.00CR"), as a marker would.
 std::optional<TransactionSign> markAfter(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     const std::size_t last = text.find_last_of("0123456789");
@@ -96,10 +93,9 @@ std::optional<TransactionSign> markAfter(std::string_view cell) {
                           : std::nullopt;
 }
 
-// The sign a cell writes its figure with, whether the reader reads it or not: a minus or
-// parentheses before its digits (a piece of a grouped amount, "-$1", too), or a minus, a closing
-// parenthesis or DR after them, are money the other way (true) from a figure marked CR (false);
-// nothing for a figure written without one.
+// The sign a cell writes its figure with, read or not: a minus or parentheses before its digits
+// ("-$1" of a grouped amount too), or a minus, ")" or DR after them, are money the other way (true)
+// from a figure marked CR (false); nothing for a figure written without one.
 std::optional<bool> writtenSign(std::string_view cell) {
     const std::string_view text = textops::trimmed(cell);
     const std::size_t first = text.find_first_of("0123456789");
@@ -123,8 +119,8 @@ constexpr unsigned kEveryStep = 0b1111;
 
 // The ways the value of the column `balance` steps from row `earlier` to row `later` by the
 // amounts of the column `amount`; nothing when either row shows no balance.
-std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVImporter::Row& later,
-                                    std::size_t amount, std::size_t balance) {
+std::optional<unsigned> balanceStep(const Row& earlier, const Row& later, std::size_t amount,
+                                    std::size_t balance) {
     const auto before = StatementAmount::read(cellAt(earlier, balance));
     const auto after = StatementAmount::read(cellAt(later, balance));
     if (!before || !after) {
@@ -141,8 +137,8 @@ std::optional<unsigned> balanceStep(const CSVImporter::Row& earlier, const CSVIm
 
 // The ways the values of `balance` run as the balance of the amounts of `amount` over every two
 // neighbouring rows that both show one (rows `skipped` are none); nothing when no two do.
-template <typename Rows>
-std::optional<unsigned> balanceSteps(const Rows& rows, std::size_t amount, std::size_t balance,
+template <typename RowList>
+std::optional<unsigned> balanceSteps(const RowList& rows, std::size_t amount, std::size_t balance,
                                      const std::vector<bool>& skipped = {}) {
     const auto skip = [&](std::size_t index) { return index < skipped.size() && skipped[index]; };
     std::optional<unsigned> ways;
@@ -158,8 +154,7 @@ std::optional<unsigned> balanceSteps(const Rows& rows, std::size_t amount, std::
 }
 
 // The rows as the shared row rule sees them, each with what its quotes did.
-std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
-                                 const std::vector<CSVRowOrigin>& origins) {
+std::vector<CsvRowView> rowViews(const Rows& rows, const Origins& origins) {
     std::vector<CsvRowView> views;
     views.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
@@ -175,21 +170,17 @@ std::vector<CsvRowView> rowViews(const std::vector<CSVImporter::Row>& rows,
 // and a space parted ("ACME" and " INC", "TACO" and " 007": digits led by zero are a code, no
 // figure) are one text again, so that the line's columns line up with the other rows'. A file that
 // writes a space after every comma (its numbers too) parts its values so, and keeps them apart.
-bool partsTexts(const std::vector<CSVImporter::Row>& rows) {
-    for (const CSVImporter::Row& row : rows) {
-        for (std::size_t at = 1; at < row.size(); ++at) {
-            if (row[at].starts_with(' ') && !isCode(row[at]) &&
-                StatementAmount::read(textops::trimmed(row[at]))) {
-                return false;
-            }
-        }
-    }
-    return true;
+bool partsTexts(const Rows& rows) {
+    return std::none_of(rows.begin(), rows.end(), [](const Row& row) {
+        return std::any_of(row.begin() + (row.empty() ? 0 : 1), row.end(), [](const auto& cell) {
+            return cell.starts_with(' ') && !isCode(cell) &&
+                   StatementAmount::read(textops::trimmed(cell)).has_value();
+        });
+    });
 }
 
 // Whether the unquoted comma before field `at` parted the words of one text.
-bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>& quoted,
-                std::size_t at) {
+bool partedText(const Row& row, const std::vector<std::size_t>& quoted, std::size_t at) {
     const auto loose = [&](std::size_t field) {
         return !std::binary_search(quoted.begin(), quoted.end(), field);
     };
@@ -198,15 +189,13 @@ bool partedText(const CSVImporter::Row& row, const std::vector<std::size_t>& quo
            (textops::containsLetter(row[at]) || isCode(row[at])) && !looksLikeDateCell(row[at - 1]);
 }
 
-// The rows with the words of each text a comma parted one text again; nothing, and no row copied,
-// where no row has any.
-std::optional<std::pair<std::vector<CSVImporter::Row>, std::vector<CSVRowOrigin>>>
-withSplitTextsJoined(const std::vector<CSVImporter::Row>& rows,
-                     const std::vector<CSVRowOrigin>& origins) {
+// The rows with each text a comma parted whole again; nothing, and no copy, where none is.
+std::optional<std::pair<Rows, Origins>> withSplitTextsJoined(const Rows& rows,
+                                                             const Origins& origins) {
     if (!partsTexts(rows)) {
         return std::nullopt;
     }
-    std::optional<std::pair<std::vector<CSVImporter::Row>, std::vector<CSVRowOrigin>>> joined;
+    std::optional<std::pair<Rows, Origins>> joined;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         for (std::size_t at = 1; at < (joined ? joined->first : rows)[index].size();) {
             if (!partedText((joined ? joined->first : rows)[index],
@@ -217,7 +206,7 @@ withSplitTextsJoined(const std::vector<CSVImporter::Row>& rows,
             if (!joined) {
                 joined.emplace(rows, origins);
             }
-            CSVImporter::Row& row = joined->first[index];
+            Row& row = joined->first[index];
             row[at - 1] += "," + row[at];
             row.erase(row.begin() + static_cast<std::ptrdiff_t>(at));
             if (index < joined->second.size()) {
@@ -237,123 +226,13 @@ void keepHeaderAsRow(CSVParseResult& result) {
         result.dataOrigins.insert(result.dataOrigins.begin(), result.headerOrigin);
     }
     result.dataRows.insert(result.dataRows.begin(), std::move(result.header));
-    result.header = CSVImporter::Row(result.dataRows.front().size());
+    result.header = Row(result.dataRows.front().size());
     result.headerOrigin = {};
-}
-
-} // namespace
-
-CSVImporter::CSVImporter(const Clock& clock, std::shared_ptr<LanguageModel> model)
-    : m_clock(&clock), m_model(model ? std::move(model) : defaultLanguageModel()) {}
-
-std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::string_view text,
-                                                                           const Limits& limits) {
-    TokenizedRows tokenized;
-    std::size_t cells = 0;
-    // One field past the limit tells a row that is too wide from one that just fits.
-    CsvTokenizer tokenizer(text, std::min(limits.maxFieldsPerRow, SIZE_MAX - 1) + 1);
-    while (!tokenizer.atEnd()) {
-        CsvRecord record = tokenizer.next();
-        if (record.fields.size() > limits.maxFieldsPerRow) {
-            return std::nullopt;
-        }
-        if (std::all_of(record.fields.begin(), record.fields.end(),
-                        [](const std::string& field) { return field.empty(); })) {
-            continue;
-        }
-        cells += record.fields.size();
-        if (tokenized.rows.size() >= limits.maxRows || cells > limits.maxCells) {
-            return std::nullopt;
-        }
-        tokenized.origins.push_back({tokenizer.lineNumber(), record.strayQuote,
-                                     record.unclosedQuote, std::move(record.quotedFields)});
-        // A statement may hold a million rows: each keeps no room past its fields.
-        record.fields.shrink_to_fit();
-        tokenized.rows.push_back(std::move(record.fields));
-    }
-    return tokenized;
-}
-
-std::optional<std::vector<CSVImporter::Row>> CSVImporter::tokenize(std::string_view text,
-                                                                   const Limits& limits) {
-    if (auto tokenized = tokenizeWithOrigins(text, limits)) {
-        return std::move(tokenized->rows);
-    }
-    return std::nullopt;
-}
-
-std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view text) const {
-    auto tokenized = tokenizeWithOrigins(text);
-    if (!tokenized) {
-        return std::nullopt;
-    }
-    auto& rows = tokenized->rows;
-    CSVParseResult result;
-    if (rows.size() < 2) {
-        return result;
-    }
-    result.header = std::move(rows.front());
-    result.headerOrigin = tokenized->origins.front();
-    result.dataRows.assign(std::make_move_iterator(rows.begin() + 1),
-                           std::make_move_iterator(rows.end()));
-    result.dataOrigins.assign(tokenized->origins.begin() + 1, tokenized->origins.end());
-    const Layout layout = FileColumns::creditAsWritten(
-        result.dataRows, result.header,
-        FileColumns::moneyColumns(result.header, result.dataRows,
-                                  resolveLayout(result.header, samplesOf(result.dataRows))));
-    if (layout.isComplete()) {
-        result.detectedLayout = layout;
-        if (takeHeaderAsTransaction(result, layout)) {
-            result.detectedLayout = valueLayout(result).layout;
-            return result;
-        }
-    }
-    // A first row of values whose amounts' pieces misled the columns found: they are found
-    // again on its values whole.
-    if (std::any_of(result.header.begin(), result.header.end(), looksLikeDateCell)) {
-        CSVParseResult headerless = result;
-        keepHeaderAsRow(headerless);
-        // Read as values, it is a transaction: its columns are those found, or the user's. So is
-        // a first line that holds an amount beside a date that reads as the file's dates do,
-        // whatever columns its pieces leave to the detector: where its own fields leave the
-        // columns in doubt ("ACME, INC"), it takes those the rows after it show on their values,
-        // and is read under them or named.
-        const ValueLayout found = valueLayout(headerless);
-        if (found.firstRowRead || holdsDateAndAmount(headerless)) {
-            const ValueLayout taken = found.firstRowRead ? found : valueLayout(result);
-            headerless.detectedLayout = taken.firstRowRead ? taken.layout : std::nullopt;
-            return headerless;
-        }
-    }
-    return result;
-}
-
-bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
-    const std::vector<Row>& rows = result.dataRows;
-    const Row& first = rows.front();
-    const auto date = std::find_if(first.begin(), first.end(), looksLikeDateCell);
-    if (date == first.end() ||
-        !makeDateFormatter(rows, static_cast<std::size_t>(date - first.begin()))
-             .read(textops::trimmed(*date))) {
-        return false;
-    }
-    // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
-    for (std::size_t at = 0; at < first.size(); ++at) {
-        const std::string_view text = textops::trimmed(first[at]);
-        const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
-        if ((!looksLikeDateCell(text) && StatementAmount::read(text)) ||
-            (start && StatementAmount::read(textops::trimmed(
-                          CsvRowShape::joinedPieces(first, *start, at - *start + 1))))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 // Whether the amount column of a file without a header is the running balance of another column's
 // figures: they are its steps, and it is none of theirs. The columns are then the user's.
-bool balanceOfAnother(const std::vector<CSVImporter::Row>& rows,
-                      const CSVImporter::Layout& layout) {
+bool balanceOfAnother(const Rows& rows, const Layout& layout) {
     const std::size_t amount = *layout.amountColumn;
     for (std::size_t column = 0; column < CSVImporter::Limits{}.maxFieldsPerRow; ++column) {
         if (column != *layout.dateColumn && column != *layout.descriptionColumn &&
@@ -365,18 +244,15 @@ bool balanceOfAnother(const std::vector<CSVImporter::Row>& rows,
     return false;
 }
 
-// The columns of a statement as its rows' readings fill them, decided here for every reading of a
-// file: the layout's date, description, amount and credit, and the file's column of debit/credit
-// markers (a "Debit" column the detector took for a category is theirs) among or after them, which
-// holds words, no figures. A header names its balance among its named columns (`namedWidth`);
-// without one, the columns after those read may be left off, and the balance stands right after
-// them and the markers.
-StatementColumns statementColumns(const CSVImporter::Layout& layout,
+// The columns of a statement as its rows' readings fill them, for every reading of a file: the
+// layout's date, description, amount and credit, the file's debit/credit markers (a "Debit" column
+// the detector took for a category) among or after them, holding words, no figures, and `columns`'
+// others. A header names its balance among its named columns (`namedWidth`); without one, the
+// columns after those read may be left off, and the balance follows them and the markers.
+StatementColumns statementColumns(const Layout& layout,
                                   const std::optional<FileColumns::Found>& markers,
                                   std::optional<std::size_t> namedWidth,
-                                  std::vector<std::size_t> words = {}) {
-    StatementColumns columns;
-    columns.words = std::move(words);
+                                  StatementColumns columns = {}) {
     columns.date = *layout.dateColumn;
     columns.description = *layout.descriptionColumn;
     columns.amount = *layout.amountColumn;
@@ -400,7 +276,7 @@ StatementColumns statementColumns(const CSVImporter::Layout& layout,
 }
 
 // The first debit/credit marker a row writes after its date.
-std::optional<TransactionSign> markerIn(const CSVImporter::Row& row) {
+std::optional<TransactionSign> markerIn(const Row& row) {
     for (std::size_t at = 1; at < row.size(); ++at) {
         if (const auto marker = StatementAmount::markerSign(row[at])) {
             return marker;
@@ -409,25 +285,36 @@ std::optional<TransactionSign> markerIn(const CSVImporter::Row& row) {
     return std::nullopt;
 }
 
-// The width of the narrowest row that writes a marker, SIZE_MAX where none does.
-template <typename Rows> std::size_t narrowestMarked(const Rows& rows) {
-    std::size_t narrowest = SIZE_MAX;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (markerIn(rows[index])) {
-            narrowest = std::min(narrowest, rows[index].size());
+// The debit/credit markers the rows of a file without a header write, each row's first after its
+// date. A row that writes none has no say in which column holds them where it is narrower than
+// every row that writes one (a closing balance's line, a short one).
+struct WrittenMarkers {
+    WrittenMarkers() = default;
+    template <typename RowList> explicit WrittenMarkers(const RowList& rows) {
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            if (const auto marker = markerIn(rows[index])) {
+                ++marked;
+                directions[*marker == TransactionSign::credit] = true;
+                narrowest = std::min(narrowest, rows[index].size());
+            }
         }
     }
-    return narrowest;
-}
+    [[nodiscard]] bool haveSay(const Row& row) const {
+        return marked == 0 || row.size() >= narrowest;
+    }
+
+    std::size_t marked = 0;           // rows that write one
+    std::array<bool, 2> directions{}; // debits, credits
+    std::size_t narrowest = SIZE_MAX;
+};
 
 // The columns of a file without a header where a running balance shows them: the date first,
 // the description and the amount after it in one order or the other, with a column of debit/credit
 // markers among them where every row writes one, then the balance. The order whose readings step
 // the balance between most neighbouring rows that show one (one at least), and more often than
 // every other order; none where none does. Whether it reads the first row too.
-std::optional<std::pair<CSVImporter::Layout, bool>>
-balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins) {
-    if (rows.size() < 3 || !std::all_of(rows.begin(), rows.end(), [](const CSVImporter::Row& row) {
+std::optional<std::pair<Layout, bool>> balanceLayout(const Rows& rows, const Origins& origins) {
+    if (rows.size() < 3 || !std::all_of(rows.begin(), rows.end(), [](const Row& row) {
             return !row.empty() && looksLikeDateCell(row.front());
         })) {
         return std::nullopt;
@@ -435,35 +322,25 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     const RunningBalance::QuotedFields quoted = quotedFields(origins);
     // A file whose every row writes a debit/credit marker is weighed with them as a column of words
     // first, in any order among the description and the amount ("1,615.01,DR,RENT",
-    // "AIRFARE,DR,891.66"). A row without one has no say where it is narrower than every row with
-    // one (a closing balance's line, a short one: the reader names it), or holds no figure before
-    // its last field (no amount).
-    std::array<bool, 2> directions{}; // debits, credits
-    std::size_t marked = 0;
-    for (const CSVImporter::Row& row : rows) {
-        if (const auto marker = markerIn(row)) {
-            directions[*marker == TransactionSign::credit] = true;
-            ++marked;
-        }
-    }
-    const std::size_t narrowest = narrowestMarked(rows);
-    const bool markers = std::all_of(rows.begin(), rows.end(), [&](const CSVImporter::Row& row) {
-        return markerIn(row) || row.size() < narrowest ||
-               std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
-                   return StatementAmount::read(textops::trimmed(cell)).has_value();
-               });
-    });
+    // "AIRFARE,DR,891.66"). A row without a say, or that holds no figure before its last field (no
+    // amount), need write none.
+    const WrittenMarkers written(rows);
+    const bool markers =
+        written.marked > 0 && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+            return markerIn(row) || !written.haveSay(row) ||
+                   std::none_of(row.begin() + 1, row.end() - 1, [](const std::string& cell) {
+                       return StatementAmount::read(textops::trimmed(cell)).has_value();
+                   });
+        });
     struct Order {
         std::size_t description, amount;
         std::optional<std::size_t> marker;
     };
     const auto columnsOf = [&](const Order& order) {
-        const auto markers =
-            order.marker
-                ? std::optional(FileColumns::Found{*order.marker, directions[0] && directions[1]})
-                : std::nullopt;
+        const FileColumns::Found found{order.marker.value_or(0),
+                                       written.directions[0] && written.directions[1]};
         return statementColumns({0, order.description, order.amount, std::nullopt, std::nullopt},
-                                markers, std::nullopt);
+                                order.marker ? std::optional(found) : std::nullopt, std::nullopt);
     };
     // A balance that steps in no order (each day's closing balance) tells nothing of them: then
     // the order in which every row with a say reads some way, balances beside, and none of the
@@ -498,8 +375,9 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         return std::nullopt;
     };
     std::optional<Order> best;
-    if (markers && narrowest < SIZE_MAX) {
-        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}}, marked);
+    if (markers) {
+        best = bestOf({{1, 2, 3}, {3, 1, 2}, {2, 1, 3}, {1, 3, 2}, {3, 2, 1}, {2, 3, 1}},
+                      written.marked);
     }
     if (!best) {
         best = bestOf({{1, 2, std::nullopt}, {2, 1, std::nullopt}}, rows.size());
@@ -507,10 +385,9 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
     if (!best) {
         return std::nullopt;
     }
-    const CSVImporter::Layout layout{0, best->description, best->amount, std::nullopt,
-                                     std::nullopt};
-    // Where the balance steps in no order, the amount taken may be another column's balance: the
-    // user then chooses the columns.
+    const Layout layout{0, best->description, best->amount, std::nullopt, std::nullopt};
+    // Where the balance steps in no order, the amount may be another column's balance: the user
+    // then chooses.
     if (!runs(RunningBalance::fit(rows, quoted, columnsOf(*best))) &&
         balanceOfAnother(rows, layout)) {
         return std::nullopt;
@@ -519,144 +396,6 @@ balanceLayout(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRo
         RunningBalance::readings(rows.front(), quotedIn(origins, 0), columnsOf(*best));
     return std::pair{layout, first && !first->empty()};
 }
-
-// A file without a header has its columns found again on its first rows as its decision reads
-// them, each amount whole: the pieces of a split amount look like amounts of a column of their
-// own. A layout that no longer reads the first row, or leaves an earlier column of amounts
-// beside the one it takes, leaves the columns to the user.
-CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
-    const auto sampled = std::min(std::ssize(result.dataRows), std::ptrdiff_t{kSampleRows});
-    std::vector<Row> samples(result.dataRows.begin(), result.dataRows.begin() + sampled);
-    std::vector<CSVRowOrigin> origins(result.dataOrigins.begin(),
-                                      result.dataOrigins.begin() +
-                                          std::min(sampled, std::ssize(result.dataOrigins)));
-    if (auto joined = withSplitTextsJoined(samples, origins)) {
-        std::tie(samples, origins) = std::move(*joined);
-    }
-    // A running balance shows the columns: where the rows' readings step it under one order of
-    // the description and the amount, those are the columns.
-    if (const auto stepped = balanceLayout(samples, origins)) {
-        return {stepped->first, stepped->second};
-    }
-    // Every column without a word or a date may hold an amount.
-    std::vector<bool> worded;
-    for (const Row& row : samples) {
-        worded.resize(std::max(worded.size(), row.size()));
-        for (std::size_t column = 0; column < row.size(); ++column) {
-            worded[column] = worded[column] || textops::containsLetter(row[column]) ||
-                             looksLikeDateCell(row[column]);
-        }
-    }
-    CsvColumns columns;
-    for (std::size_t column = 0; column < worded.size(); ++column) {
-        if (!worded[column]) {
-            columns.amountColumns.push_back(column);
-        }
-    }
-    const std::vector<CsvRowView> views = rowViews(samples, origins);
-    const CsvRowShape shape(columns, views);
-    // A row that reads two ways is no sample; the first row stays, as the transaction it is.
-    std::vector<Row> read;
-    std::size_t readWidth = 0;
-    for (std::size_t index = 0; index < samples.size(); ++index) {
-        CsvRowAlignment alignment = shape.align(samples[index], views[index].quotes);
-        if (alignment.fit == CsvRowFit::ambiguousAmount && index > 0) {
-            continue;
-        }
-        read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
-                                                             : samples[index]);
-        // The detector's pattern takes one sign or "$" before the digits: an amount it does not
-        // know ("-$4.50", "$-4.50", "($4.50)") is shown to it as the number it is.
-        for (std::string& cell : read.back()) {
-            const std::string_view text = textops::trimmed(cell);
-            const auto value = StatementAmount::read(text);
-            if (value && !textops::containsLetter(cell) && !ColumnDetector::looksLikeAmount(text)) {
-                cell = value->toString();
-            }
-        }
-        readWidth = std::max(readWidth, read.back().size());
-    }
-    // The first row is a transaction: the rows after it are the samples, as in any file.
-    const Layout layout = FileColumns::moneyColumns(
-        Row(readWidth), read,
-        ColumnDetector::detect(Row(readWidth),
-                               std::span<const Row>(read).subspan(read.empty() ? 0 : 1)));
-    if (!layout.isComplete() || read.empty() ||
-        !readsAsTransaction(read.front(), layout, std::span<const Row>(read))) {
-        return {};
-    }
-    // A column of amounts before the one taken, or of the first pieces of amounts the file left
-    // split ("($765" of "($765,977.95)"), may be the amount, and the later one its running
-    // balance.
-    for (std::size_t column = 0; column < *layout.amountColumn; ++column) {
-        const bool taken = column == *layout.dateColumn || column == *layout.descriptionColumn;
-        const auto amounts = [&](const Row& row) {
-            const std::string_view cell = cellAt(row, column);
-            return cell.empty() || StatementAmount::read(cell).has_value() ||
-                   CsvRowShape::amountStart(row, column + 1) == column;
-        };
-        const bool written = std::any_of(
-            read.begin(), read.end(), [&](const Row& row) { return !cellAt(row, column).empty(); });
-        if (!taken && written && std::all_of(read.begin(), read.end(), amounts) &&
-            !FileColumns::holdsIdentifiers(read, column)) {
-            return {std::nullopt, true};
-        }
-    }
-    return {balanceOfAnother(read, layout) ? std::nullopt : std::optional(layout), true};
-}
-
-// A file without a header row: its first line is its first transaction, and its columns have no
-// names.
-bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const {
-    if (result.header.empty() ||
-        !readsAsTransaction(result.header, layout, samplesOf(result.dataRows))) {
-        return false;
-    }
-    keepHeaderAsRow(result);
-    return true;
-}
-
-bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
-                                     std::span<const Row> sampleRows) const {
-    if (!layout.isComplete() || *layout.dateColumn >= row.size() ||
-        *layout.amountColumn >= row.size()) {
-        return false;
-    }
-    const std::string_view dateText = textops::trimmed(row[*layout.dateColumn]);
-    // Most first lines are headers; the cheap shape test spares them the date formatters.
-    if (!ColumnDetector::looksLikeDate(dateText)) {
-        return false;
-    }
-    const std::vector<Row> samples(sampleRows.begin(), sampleRows.end());
-    if (!makeDateFormatter(samples, layout.dateColumn).read(dateText)) {
-        return false;
-    }
-    const std::vector<std::size_t> amountColumns = amountColumnsOf(layout);
-    const DecimalMark mark = StatementAmount::decimalMarkOf(samples, amountColumns);
-    return std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
-        return StatementAmount::read(cellAt(row, column), mark).has_value();
-    });
-}
-
-CSVParseResult CSVImporter::parse(std::string_view text) const {
-    return parseWithinLimits(text).value_or(CSVParseResult{});
-}
-
-CSVImporter::Layout CSVImporter::resolveLayout(const Row& header,
-                                               std::span<const Row> sampleRows) const {
-    const Layout detected = ColumnDetector::detect(header, sampleRows);
-    if (detected.isComplete() || !m_model->isAvailable()) {
-        return detected;
-    }
-    try {
-        const Layout answered = AITransactionParser(*m_model).mapColumns(header, {});
-        return answered.isComplete() ? answered : detected;
-    } catch (const std::exception&) {
-        return detected;
-    }
-}
-
-namespace {
 
 // Transaction types whose amount sign reveals the file's convention.
 bool isPaymentType(std::string_view cell) {
@@ -667,18 +406,15 @@ bool isPaymentType(std::string_view cell) {
 
 // A card's payment, an incoming deposit or a daily cash adjustment: no spending.
 bool isNonSpending(const std::optional<std::string>& type, std::string_view description) {
-    if (type && textops::lowercased(*type) == "payment") {
-        return true;
-    }
     const std::string lowered = textops::lowercased(description);
-    return lowered.starts_with("ach deposit") || lowered.starts_with("automatic payment") ||
+    return (type && textops::lowercased(*type) == "payment") ||
+           lowered.starts_with("ach deposit") || lowered.starts_with("automatic payment") ||
            lowered == "daily cash adjustment";
 }
 
 // Why the row's fields cannot be taken column by column, or nothing when they can.
-std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
-                                                const CSVRowOrigin& origin, CsvRowFit fit,
-                                                std::size_t neededWidth) {
+std::optional<StatementRowProblem> shapeProblem(const Row& row, const CSVRowOrigin& origin,
+                                                CsvRowFit fit, std::size_t neededWidth) {
     if (fit == CsvRowFit::ambiguousAmount) {
         return StatementRowProblem::ambiguousAmount;
     }
@@ -686,91 +422,64 @@ std::optional<StatementRowProblem> shapeProblem(const CSVImporter::Row& row,
     if (!tooMany && row.size() >= neededWidth) {
         return std::nullopt;
     }
-    if (origin.unclosedQuote) {
-        return StatementRowProblem::unclosedQuote;
-    }
-    if (origin.strayQuote) {
-        return StatementRowProblem::strayQuote;
-    }
-    return tooMany ? StatementRowProblem::tooManyFields : StatementRowProblem::tooFewFields;
+    return origin.unclosedQuote ? StatementRowProblem::unclosedQuote
+           : origin.strayQuote  ? StatementRowProblem::strayQuote
+           : tooMany            ? StatementRowProblem::tooManyFields
+                                : StatementRowProblem::tooFewFields;
 }
 
-// The rows as a file's decision lines them up: as written, but for those whose amount's pieces it
-// joined, which alone are kept apart (a statement may hold a million rows).
-class AlignedRows {
-public:
-    explicit AlignedRows(const std::vector<CSVImporter::Row>& written) : m_written(&written) {}
-
-    const CSVImporter::Row& operator[](std::size_t index) const {
-        const auto found = std::lower_bound(
-            m_joined.begin(), m_joined.end(), index,
-            [](const auto& joined, std::size_t row) { return joined.first < row; });
-        return found != m_joined.end() && found->first == index ? found->second
-                                                                : (*m_written)[index];
-    }
-    [[nodiscard]] std::size_t size() const { return m_written->size(); }
-    // Rows are joined in their order.
-    void join(std::size_t index, CSVImporter::Row fields) {
-        m_joined.emplace_back(index, std::move(fields));
-    }
-    // The rows joined, for good.
-    [[nodiscard]] std::vector<std::pair<std::size_t, CSVImporter::Row>> takeJoined() {
-        return std::move(m_joined);
-    }
-
-private:
-    const std::vector<CSVImporter::Row>* m_written;
-    std::vector<std::pair<std::size_t, CSVImporter::Row>> m_joined;
-};
-
-// The rows lined up with the header's columns (CsvRowShape), with each row's fit and the fields a
-// row needs.
+// The rows lined up with the header's columns (CsvRowShape): as written, but for those whose
+// amount's pieces the file's decision joined, which alone are kept apart (a statement may hold a
+// million rows); with each row's fit and the fields a row needs.
 struct RowAlignment {
-    explicit RowAlignment(const std::vector<CSVImporter::Row>& rows) : aligned(rows) {}
+    explicit RowAlignment(const Rows& rows) : written(&rows) {}
 
-    AlignedRows aligned;
+    const Row& operator[](std::size_t index) const {
+        const auto found =
+            std::lower_bound(joined.begin(), joined.end(), index,
+                             [](const auto& entry, std::size_t row) { return entry.first < row; });
+        return found != joined.end() && found->first == index ? found->second : (*written)[index];
+    }
+    [[nodiscard]] std::size_t size() const { return written->size(); }
+    // Whether the fields of row `index`, as lined up, stand in the columns, one value to each.
+    [[nodiscard]] bool stands(std::size_t index, const Row& row) const {
+        return (fits[index] == CsvRowFit::asWritten || fits[index] == CsvRowFit::regrouped) &&
+               row.size() >= neededWidth;
+    }
+
+    const Rows* written;
+    std::vector<std::pair<std::size_t, Row>> joined; // by row, in their order
     std::vector<CsvRowFit> fits;
     std::size_t neededWidth = 0;
-    // Whether the file lets a figure's pieces join: it quotes no grouped amount, and writes none
-    // of 1,000 or more whole unless a cell of it cannot stand as written.
-    bool joins = false;
-    // Whether it quotes its grouped amounts, as spreadsheets quote every value with a comma.
+    // Whether the file quotes its grouped amounts, as spreadsheets quote every value with a comma.
     bool quoted = false;
-    // Whether a description's comma stands bare in some row ("ACME, INC"): such a file does not
-    // quote every value that holds a comma, whatever it does with its amounts.
-    bool bareTexts = false;
-    // Sorted: the columns besides the description that hold a text (a memo) or a word (a
-    // category, a type), and those besides the date, description and amounts that a transaction
-    // takes a value from.
-    std::vector<std::size_t> texts;
-    std::vector<std::size_t> words;
-    std::vector<std::size_t> taken;
+    // What the file's decision says of the other columns and a figure's pieces (statementColumns).
+    StatementColumns columns;
 };
 
-// Whether a header names the file's columns: a header of blank names, or a first row holding a
-// date where the names would be (a transaction its unquoted commas kept from reading), says
-// nothing of them.
-bool namesColumns(const CSVImporter::Row& header, const CSVImporter::Layout& layout) {
-    const std::size_t dateColumn = *layout.dateColumn;
+// Whether a header names the file's columns: a blank one does not, nor a first row with a date
+// where the names would be (a transaction its unquoted commas kept from reading).
+bool namesColumns(const Row& header, const Layout& layout) {
     return !std::all_of(header.begin(), header.end(), textops::isBlank) &&
-           !(dateColumn < header.size() &&
-             ColumnDetector::looksLikeDate(textops::trimmed(header[dateColumn])));
+           !ColumnDetector::looksLikeDate(cellAt(header, *layout.dateColumn));
 }
 
 // `wordColumns`: the columns the header names a type or a purchaser, which hold words.
-RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
-                       const std::vector<CSVRowOrigin>& origins, const CSVImporter::Row& header,
-                       const CSVImporter::Layout& layout,
+RowAlignment alignRows(const Rows& rows, const Origins& origins, const Row& header,
+                       const Layout& layout,
                        const std::vector<std::optional<std::size_t>>& wordColumns) {
     RowAlignment alignment(rows);
-    CsvColumns columns;
-    columns.requiredFields =
-        std::max({*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn}) + 1;
-    columns.amountColumns = amountColumnsOf(layout);
-    if (!layout.creditColumn) {
-        columns.neededAmounts = {*layout.amountColumn};
-    }
-    columns.textColumns = {*layout.descriptionColumn};
+    CsvColumns columns{
+        .header = std::nullopt,
+        .requiredFields =
+            std::max({*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn}) + 1,
+        .amountColumns = amountColumnsOf(layout),
+        .neededAmounts =
+            layout.creditColumn ? std::vector<std::size_t>() : std::vector{*layout.amountColumn},
+        .textColumns = {*layout.descriptionColumn},
+        // The columns a transaction takes a value from: readings that differ elsewhere read alike.
+        .readColumns = {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn},
+        .namesExtraValues = true};
     // A column the header names as a text (a memo, a reference) holds words and codes ("007").
     for (std::size_t column = 0; column < header.size(); ++column) {
         const std::string lowered = textops::lowercased(header[column]);
@@ -779,11 +488,6 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
             columns.textColumns.push_back(column);
         }
     }
-    columns.namesExtraValues = true;
-    // The columns a transaction takes a value from; a row whose readings differ only elsewhere
-    // (a balance) reads the same every way. A column that holds a "DR"/"CR" marker anywhere may
-    // give the rows their direction.
-    columns.readColumns = {*layout.dateColumn, *layout.descriptionColumn, *layout.amountColumn};
     for (const auto& column : {layout.creditColumn, layout.categoryColumn}) {
         if (column) {
             columns.readColumns.push_back(*column);
@@ -792,10 +496,11 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
     for (const auto& column : wordColumns) {
         if (column) {
             columns.readColumns.push_back(*column);
-            alignment.words.push_back(*column);
+            alignment.columns.words.push_back(*column);
         }
     }
-    for (const CSVImporter::Row& row : rows) {
+    // A column that holds a "DR"/"CR" marker anywhere may give the rows their direction.
+    for (const Row& row : rows) {
         for (std::size_t column = 0; column < row.size(); ++column) {
             if (StatementAmount::markerSign(row[column]) &&
                 std::find(columns.readColumns.begin(), columns.readColumns.end(), column) ==
@@ -825,7 +530,7 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         found.erase(std::unique(found.begin(), found.end()), found.end());
         return found;
     };
-    alignment.taken = sortedOthers(columns.readColumns);
+    alignment.columns.taken = sortedOthers(columns.readColumns);
     // A column the header names a category holds words; one found a category by its values alone
     // may be a memo.
     std::vector<std::size_t> texts = columns.textColumns;
@@ -833,19 +538,21 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
         const bool named = *layout.categoryColumn < header.size() &&
                            ColumnDetector::categoryHeaderScore(textops::trimmed(
                                textops::lowercased(header[*layout.categoryColumn]))) > 0;
-        (named ? alignment.words : texts).push_back(*layout.categoryColumn);
+        (named ? alignment.columns.words : texts).push_back(*layout.categoryColumn);
     }
-    alignment.words = sortedOthers(std::move(alignment.words));
-    alignment.texts = sortedOthers(std::move(texts));
+    alignment.columns.words = sortedOthers(std::move(alignment.columns.words));
+    alignment.columns.texts = sortedOthers(std::move(texts));
     const CsvFileDecision& decision = shape.decision();
     alignment.quoted = decision.quoted;
-    alignment.joins = !decision.quoted && !decision.joinable.empty() &&
-                      (!decision.ungrouped || decision.unstandable);
+    // A figure's pieces join where the file quotes no grouped amount, and writes none of 1,000 or
+    // more whole unless a cell of it cannot stand as written.
+    alignment.columns.joins = !decision.quoted && !decision.joinable.empty() &&
+                              (!decision.ungrouped || decision.unstandable);
     alignment.fits.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         CsvRowAlignment row = shape.align(rows[index], views[index].quotes);
         if (row.fit == CsvRowFit::regrouped) {
-            alignment.aligned.join(index, std::move(row.joinedFields));
+            alignment.joined.emplace_back(index, std::move(row.joinedFields));
         }
         alignment.fits.push_back(row.fit);
     }
@@ -854,22 +561,17 @@ RowAlignment alignRows(const std::vector<CSVImporter::Row>& rows,
 
 // The columns a running balance weighs the rows' readings in (statementColumns), with what the
 // file's decision says of them; nothing where its header names no balance column.
-std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
-                                               const CSVImporter::Layout& layout,
+std::optional<StatementColumns> balanceColumns(const Row& header, const Layout& layout,
                                                const RowAlignment& alignment,
                                                const std::optional<FileColumns::Found>& markers) {
     const bool headed = namesColumns(header, layout);
     StatementColumns columns = statementColumns(
         layout, markers, headed ? std::optional(CsvHeaderWidth::of(header).named) : std::nullopt,
-        alignment.words);
-    columns.joins = alignment.joins;
-    columns.quoted = alignment.quoted && !alignment.bareTexts;
+        alignment.columns);
     columns.bare = !layout.creditColumn && !columns.marker;
-    for (std::size_t index = 0; index < alignment.aligned.size() && columns.bare; ++index) {
-        columns.bare = !writtenSign(cellAt(alignment.aligned[index], columns.amount));
+    for (std::size_t index = 0; index < alignment.size() && columns.bare; ++index) {
+        columns.bare = !writtenSign(cellAt(alignment[index], columns.amount));
     }
-    columns.texts = alignment.texts;
-    columns.taken = alignment.taken;
     if (!headed) {
         return columns;
     }
@@ -887,52 +589,89 @@ std::optional<StatementColumns> balanceColumns(const CSVImporter::Row& header,
 
 // What the file's running balance says of each row (RunningBalance); every row is kept as the
 // file's decision reads it where the file has none.
-std::vector<RunningBalance::Verdict>
-balanceVerdicts(const std::vector<CSVImporter::Row>& rows, const std::vector<CSVRowOrigin>& origins,
-                const std::vector<RunningBalance::Decided>& decided,
-                const std::optional<StatementColumns>& columns) {
+std::vector<Verdict> balanceVerdicts(const Rows& rows, const Origins& origins,
+                                     const std::vector<RunningBalance::Decided>& decided,
+                                     const std::optional<StatementColumns>& columns,
+                                     const std::vector<CsvRowFit>& fits) {
     if (!columns) {
-        return std::vector<RunningBalance::Verdict>(rows.size());
+        return std::vector<Verdict>(rows.size());
     }
-    std::vector<RunningBalance::Verdict> verdicts =
+    std::vector<Verdict> verdicts =
         RunningBalance::judge(rows, quotedFields(origins), decided, *columns);
-    // A row whose quotes are out of place is weighed as its neighbours' neighbour only.
-    for (std::size_t index = 0; index < origins.size() && index < verdicts.size(); ++index) {
-        if (origins[index].strayQuote || origins[index].unclosedQuote) {
+    const std::size_t amount = columns->amount;
+    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        const Row& row = rows[index];
+        // A row whose quotes are out of place is weighed as its neighbours' neighbour only.
+        const bool misquoted =
+            index < origins.size() && (origins[index].strayQuote || origins[index].unclosedQuote);
+        // A row that stands in its columns as written with an amount that is no figure ("N/A",
+        // "-EUR 75.03"), or whose amount is a signed figure the reader cannot read ("(USD 7.75)",
+        // wherever a comma in its balance moves the rest), is named for it: no other reading of
+        // its pieces makes its balance the amount. (A description's comma is followed by a space:
+        // "ACME, INC" moves the row's columns.)
+        const bool unreadable = verdicts[index].kind == Verdict::Kind::take &&
+                                amount < row.size() && !row[amount].empty() &&
+                                !row[amount].starts_with(' ') &&
+                                (fits[index] == CsvRowFit::asWritten || writtenSign(row[amount])) &&
+                                !StatementAmount::read(textops::trimmed(row[amount])) &&
+                                !CsvRowShape::isAmountPiece(row, amount);
+        if (misquoted || unreadable) {
             verdicts[index] = {};
         }
     }
     return verdicts;
 }
 
+// The sign each row the balance names shows, where every way it reads gives its amount that one.
+std::vector<std::optional<std::string_view>>
+namedSigns(const Rows& rows, const Origins& origins, const std::vector<Verdict>& verdicts,
+           const std::optional<StatementColumns>& columns) {
+    std::vector<std::optional<std::string_view>> signs(verdicts.size());
+    const auto signOf = [](const RunningBalance::Reading& reading) {
+        return reading.amount ? reading.amount->sign() : 0;
+    };
+    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        if (verdicts[index].kind != Verdict::Kind::name) {
+            continue;
+        }
+        const auto readings =
+            RunningBalance::readings(rows[index], quotedIn(origins, index), *columns);
+        if (readings && !readings->empty() && signOf(readings->front()) != 0 &&
+            std::all_of(readings->begin(), readings->end(), [&](const auto& reading) {
+                return signOf(reading) == signOf(readings->front());
+            })) {
+            signs[index] = signOf(readings->front()) < 0 ? "-1" : "1";
+        }
+    }
+    return signs;
+}
+
 // In a file without a header that does not quote its grouped figures, the rows read as written
-// whose amount may be the first group of an amount the next field continues ("-$1" of
-// "-$1,350.31", its balance left off): where the other rows keep a running balance, each reads
-// two ways unless that balance takes a step from or to a neighbour that is the row's amount as
-// written; without one, each reads two ways where the file splits another figure too, where no
-// other row writes a value after its amount, or where its pieces are written as one sum of money
-// is ("$" before, cents after). Those rows.
-std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRowOrigin>& origins,
-                                const RowAlignment& alignment, const CSVImporter::Layout& layout) {
-    if (alignment.quoted) {
+// whose amount may be the first group of one the next field continues ("-$1" of "-$1,350.31", its
+// balance left off): where the other rows keep a running balance (in the column `balance`), each
+// reads two ways unless it steps from or to a neighbour by the row's amount as written; without
+// one, where the file splits another figure too, where no other row writes a value after its
+// amount, or where its pieces are written as one sum of money is ("$" before, cents after).
+std::vector<bool> splitsInDoubt(const RowAlignment& alignment, const Origins& origins,
+                                const Layout& layout, std::size_t balance) {
+    if (alignment.quoted || layout.creditColumn) {
         return {};
     }
+    const RowAlignment& rows = alignment;
     const std::vector<CsvRowFit>& fits = alignment.fits;
     const std::size_t amount = *layout.amountColumn;
     std::vector<bool> inQuestion(rows.size());
     // Rows in question, and rows whose fields do not line up with the columns, show no steps.
     // Quoted fields are whole: no piece of an amount.
     std::vector<bool> stepless(rows.size());
-    bool any = false;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         inQuestion[index] =
             fits[index] == CsvRowFit::asWritten &&
             CsvRowShape::amountStart(rows[index], amount + 1, quotedIn(origins, index)) == amount;
         stepless[index] = inQuestion[index] || (fits[index] != CsvRowFit::asWritten &&
                                                 fits[index] != CsvRowFit::regrouped);
-        any = any || inQuestion[index];
     }
-    if (!any || layout.creditColumn) {
+    if (std::find(inQuestion.begin(), inQuestion.end(), true) == inQuestion.end()) {
         return {};
     }
     // Without a balance to step by, a file that splits no other figure reads them as written,
@@ -942,7 +681,7 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     bool joins = false;
     bool after = false;
     for (std::size_t index = 0; index < rows.size() && !joins; ++index) {
-        const CSVImporter::Row& row = rows[index];
+        const Row& row = rows[index];
         after = after || (!inQuestion[index] && !cellAt(row, amount + 1).empty() &&
                           !StatementAmount::markerSign(cellAt(row, amount + 1)));
         joins = fits[index] == CsvRowFit::regrouped || fits[index] == CsvRowFit::ambiguousAmount;
@@ -952,18 +691,10 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
         }
     }
     std::vector<bool> doubted = joins || !after ? inQuestion : std::vector<bool>(rows.size());
-    // The balance stands where the file's columns have it, after a column of markers there.
-    std::size_t balance = statementColumns(layout, std::nullopt, std::nullopt).balance;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (balance < rows[index].size() && StatementAmount::markerSign(rows[index][balance])) {
-            balance = statementColumns(layout, FileColumns::Found{balance}, std::nullopt).balance;
-            break;
-        }
-    }
     const unsigned ways = balanceSteps(rows, amount, balance, stepless).value_or(0);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         // Without steps, pieces written as one sum of money is ("$1" and "127.23") read both ways.
-        const CSVImporter::Row& row = rows[index];
+        const Row& row = rows[index];
         if (!inQuestion[index] || ways == 0) {
             doubted[index] = doubted[index] ||
                              (inQuestion[index] && row[amount].find('$') != std::string::npos &&
@@ -989,12 +720,81 @@ std::vector<bool> splitsInDoubt(const AlignedRows& rows, const std::vector<CSVRo
     return doubted;
 }
 
+// The rows the file's decision reads one way, for the running balance to weigh: those that stand in
+// their columns with a figure for an amount (those in doubt aside, splitsInDoubt).
+std::vector<RunningBalance::Decided> readableRows(const RowAlignment& rows, const Layout& layout) {
+    std::vector<RunningBalance::Decided> readable(rows.size());
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
+        const auto figure = [&](std::optional<std::size_t> column) {
+            return column && StatementAmount::read(cellAt(row, *column)).has_value();
+        };
+        if (rows.stands(index, row) &&
+            (figure(layout.amountColumn) || figure(layout.creditColumn))) {
+            readable[index] = &row;
+        }
+    }
+    return readable;
+}
+
+// The file's column of debit/credit markers, found on the rows `readable` and those whose amount
+// goes on in the fields after it, with no code in the amount's column (a code led by zero there is
+// a value a comma in the text moved); another row with a figure there (a comma in its balance or
+// its text) adds the markers it shows, and nothing against them. Without a header, a row without a
+// say (WrittenMarkers) has none.
+std::optional<FileColumns::Found> markerColumn(const RowAlignment& rows,
+                                               const std::vector<RunningBalance::Decided>& readable,
+                                               const Row& header, const Layout& layout,
+                                               bool headerless) {
+    if (layout.creditColumn) {
+        return std::nullopt;
+    }
+    const std::size_t amount = *layout.amountColumn;
+    const WrittenMarkers written = headerless ? WrittenMarkers(rows) : WrittenMarkers();
+    std::vector<const Row*> standing;
+    std::vector<const Row*> marking;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const Row& row = rows[index];
+        if (amount >= row.size() || isCode(row[amount]) || !written.haveSay(row)) {
+            continue;
+        }
+        if (readable[index] || CsvRowShape::amountStart(row, amount + 1) == amount) {
+            standing.push_back(&row);
+        } else if (StatementAmount::read(textops::trimmed(row[amount]))) {
+            marking.push_back(&row);
+        }
+    }
+    return FileColumns::markers(standing, marking, header, amount,
+                                {*layout.dateColumn, *layout.descriptionColumn, amount});
+}
+
+// The rows read, each as the file's decision or its balance lines it up (moved from `own`, the
+// reader's copy, where there is one); none, and no copy, where every row reads as `written`. A row
+// the balance takes stands as written from then on.
+Rows linedUp(const Rows& written, Rows* own, RowAlignment& alignment,
+             std::vector<Verdict>& verdicts) {
+    auto joinedFields = std::move(alignment.joined);
+    const auto taken = [](const Verdict& verdict) { return verdict.kind == Verdict::Kind::take; };
+    if (joinedFields.empty() && std::none_of(verdicts.begin(), verdicts.end(), taken)) {
+        return {};
+    }
+    Rows rows = own ? std::move(*own) : written;
+    for (auto& [index, fields] : joinedFields) {
+        rows[index] = std::move(fields);
+    }
+    for (std::size_t index = 0; index < verdicts.size(); ++index) {
+        if (taken(verdicts[index])) {
+            rows[index] = std::move(verdicts[index].fields);
+            alignment.fits[index] = CsvRowFit::asWritten;
+        }
+    }
+    return rows;
+}
+
 // Whether a row fills both the debit and the credit column with values a comma may have parted or
-// moved there (the credit the later piece of the debit's amount, "48" and "270.68" of "48,270.68";
-// or a piece of the description in the debit, ", 007"): no row fills both, so it reads two ways,
-// or none.
-bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin,
-                         const CSVImporter::Layout& layout) {
+// moved there ("48" and "270.68" of "48,270.68"; ", 007" of a description): no row fills both, so
+// it reads two ways, or none.
+bool fillsDebitAndCredit(const Row& row, const CSVRowOrigin& origin, const Layout& layout) {
     if (!layout.creditColumn || *layout.creditColumn >= row.size()) {
         return false;
     }
@@ -1004,6 +804,32 @@ bool fillsDebitAndCredit(const CSVImporter::Row& row, const CSVRowOrigin& origin
                !std::binary_search(origin.quotedFields.begin(), origin.quotedFields.end(), column);
     };
     return filled(*layout.amountColumn) && filled(*layout.creditColumn);
+}
+
+// The magnitude of the cell, in the direction a debit/credit marker gave its row, else in the one
+// its sign gives under the file's convention (a zero is a credit under either).
+std::optional<std::pair<Decimal, TransactionSign>>
+signedAmount(std::string_view text, std::optional<TransactionSign> marked, bool negativeIsDebit,
+             DecimalMark mark) {
+    const auto value = StatementAmount::read(text, mark);
+    if (!value) {
+        return std::nullopt;
+    }
+    const bool debit = negativeIsDebit ? value->sign() < 0 : value->sign() > 0;
+    return std::pair{value->abs(),
+                     marked.value_or(debit ? TransactionSign::debit : TransactionSign::credit)};
+}
+
+// The figure of the debit cell, else of the credit cell; a zero is none.
+std::optional<std::pair<Decimal, TransactionSign>>
+splitAmount(std::string_view debit, std::string_view credit, DecimalMark mark) {
+    for (const auto& [cell, sign] :
+         {std::pair{debit, TransactionSign::debit}, std::pair{credit, TransactionSign::credit}}) {
+        if (const auto value = StatementAmount::read(cell, mark); value && !value->isZero()) {
+            return std::pair{value->abs(), sign};
+        }
+    }
+    return std::nullopt;
 }
 
 // Why the amount of a row gave no value: the debit cell is read first, then the credit cell.
@@ -1028,52 +854,35 @@ bool startsWithDate(std::string_view cell) {
     return looksLikeDateCell(text.substr(0, text.find_first_not_of("0123456789/-.")));
 }
 
-// Each distinct date text of a file read once: statements repeat their dates from row to row.
-class DateCache {
-public:
-    explicit DateCache(StatementDateFormat format) : m_format(std::move(format)) {}
-    std::optional<Instant> of(std::string_view text) const {
-        auto known = m_read.find(text);
-        if (known == m_read.end()) {
-            known = m_read.emplace(text, m_format.read(text)).first;
-        }
-        return known->second;
-    }
-
-private:
-    StatementDateFormat m_format;
-    mutable std::unordered_map<std::string_view, std::optional<Instant>> m_read;
-};
-
 // A file's rows lined up with its columns (each as the file's decision or its running balance
 // reads it), with what the balance said of each and the columns found beyond the layout's.
 struct FileView {
-    const std::vector<CSVImporter::Row>& rows;
-    const std::vector<CSVRowOrigin>& origins;
-    const CSVImporter::Layout& layout;
+    const Rows& rows;
+    const Origins& origins;
+    const Layout& layout;
     std::optional<FileColumns::TypeColumn> typeWords;
     bool headerless;
-    const std::vector<RunningBalance::Verdict>& verdicts;
-    // The sign a row the balance names shows, where every way it reads gives its amount one.
-    const std::vector<std::optional<std::string_view>>& namedSigns;
-    const std::vector<CsvRowFit>& fits;
-    std::size_t neededWidth;
+    const std::vector<Verdict>& verdicts;
+    const std::vector<std::optional<std::string_view>>& namedSigns; // by row (namedSigns)
+    const RowAlignment& alignment;
     const std::optional<FileColumns::Found>& markers;
     const std::optional<StatementColumns>& balanced;
     DecimalMark mark;
-    DateCache dates;
+    const StatementDateFormat& dateFormat;
+    // Each distinct date text read once: statements repeat their dates from row to row.
+    mutable std::unordered_map<std::string_view, std::optional<Instant>> dates{};
 
     [[nodiscard]] std::size_t amount() const { return *layout.amountColumn; }
-    [[nodiscard]] std::optional<Instant> dateOf(const CSVImporter::Row& row) const {
-        return dates.of(textops::trimmed(row[*layout.dateColumn]));
-    }
-    // Whether a row's fields stand in the columns, one value to each.
-    [[nodiscard]] bool stands(std::size_t index) const {
-        return (fits[index] == CsvRowFit::asWritten || fits[index] == CsvRowFit::regrouped) &&
-               rows[index].size() >= neededWidth;
+    [[nodiscard]] std::optional<Instant> dateOf(const Row& row) const {
+        const std::string_view text = textops::trimmed(row[*layout.dateColumn]);
+        const auto [known, added] = dates.try_emplace(text);
+        if (added) {
+            known->second = dateFormat.read(text);
+        }
+        return known->second;
     }
     [[nodiscard]] bool named(std::size_t index) const {
-        return verdicts[index].kind == RunningBalance::Verdict::Kind::name;
+        return verdicts[index].kind == Verdict::Kind::name;
     }
 };
 
@@ -1106,12 +915,10 @@ private:
     // The signs the file writes its amounts with, each row's vote counted once by the amount cell
     // it shows, and the rows whose type phrase names a direction for negative debits or against.
     struct Count {
-        std::size_t negatives = 0;
-        std::size_t positives = 0;
-        std::size_t phrasedFor = 0;
-        std::size_t phrasedAgainst = 0;
-        // Whether the first payment, credit or return of the Type column is positive: the
-        // direction of money received on a card.
+        std::size_t negatives = 0, positives = 0;
+        std::size_t phrasedFor = 0, phrasedAgainst = 0;
+        // Whether the Type column's first payment, credit or return is positive, as money received
+        // on a card is.
         std::optional<bool> paymentPositive;
     };
     [[nodiscard]] Count count() const;
@@ -1129,9 +936,7 @@ private:
     std::vector<Said> m_said; // by row, where the file has type phrases
     Signs m_signs = Signs::given;
     bool m_negativeIsDebit = true;
-    std::size_t m_markerColumn = SIZE_MAX;
-    bool m_markerInDoubt = false;
-    bool m_markersBothWays = false;
+    std::optional<FileColumns::Found> m_markers; // where they give directions
     std::vector<int> m_steps; // by row; none where the balance does not step by bare amounts
     int m_spending = 0;       // the step spending takes; 0 where nothing says
     bool m_phrasesSaySpending = false;
@@ -1144,11 +949,11 @@ Convention::Convention(const FileView& file) : m_file(file) {
         // Each distinct phrase is read once.
         std::unordered_map<std::string_view, Said> read;
         m_said.reserve(file.rows.size());
-        for (const CSVImporter::Row& row : file.rows) {
+        for (const Row& row : file.rows) {
             const std::string_view phrase = cellAt(row, column);
-            auto known = read.find(phrase);
-            if (known == read.end()) {
-                known = read.emplace(phrase, m_phrases->of(phrase)).first;
+            const auto [known, added] = read.try_emplace(phrase);
+            if (added) {
+                known->second = m_phrases->of(phrase);
             }
             m_said.push_back(known->second);
         }
@@ -1160,21 +965,18 @@ Convention::Convention(const FileView& file) : m_file(file) {
     // one sign it gives theirs where its header names the markers. Where its header names neither
     // them nor another thing (a card type, a cleared flag: no marker column), a row it marks
     // otherwise than the file's count of signs is named.
-    const auto& markers = file.markers;
-    const bool marked = markers && (markers->bothWays || !(negatives && positives));
-    m_markerInDoubt = marked && !markers->bothWays && !markers->named;
-    m_markersBothWays = marked && markers->bothWays;
-    m_markerColumn = marked ? markers->column : SIZE_MAX;
+    if (file.markers && (file.markers->bothWays || !(negatives && positives))) {
+        m_markers = file.markers;
+    }
     const bool written = std::any_of(file.rows.begin(), file.rows.end(), [&](const auto& row) {
         return writtenSign(cellAt(row, file.amount())).has_value();
     });
-    m_signs = marked || file.layout.creditColumn ? Signs::given
-              : !written                         ? Signs::bare
-              : negatives && !positives          ? Signs::minus
-                                                 : Signs::written;
+    m_signs = m_markers || file.layout.creditColumn ? Signs::given
+              : !written                            ? Signs::bare
+              : negatives && !positives             ? Signs::minus
+                                                    : Signs::written;
     // Bare amounts beside type phrases read by them, else by the count; signed ones by the phrases'
-    // weight, where they say more one way than the other, else by a card's payment, else by the
-    // count.
+    // weight where they lean one way, else by a card's payment, else by the count.
     const bool weighed =
         counted.phrasedFor != counted.phrasedAgainst
             ? counted.phrasedFor > counted.phrasedAgainst
@@ -1188,7 +990,7 @@ Convention::Convention(const FileView& file) : m_file(file) {
 }
 
 std::optional<std::string_view> Convention::voteOf(std::size_t index) const {
-    const CSVImporter::Row& row = m_file.rows[index];
+    const Row& row = m_file.rows[index];
     const std::size_t amount = m_file.amount();
     // A line whose date cell holds no date at all (a total, a footer) casts no vote; a row whose
     // date is written in a form the file's pattern does not take is a transaction all the same.
@@ -1229,7 +1031,7 @@ std::optional<std::string_view> Convention::voteOf(std::size_t index) const {
     if (written && !StatementAmount::read(textops::trimmed(row[amount]), m_file.mark)) {
         return *written ? "-1" : "1";
     }
-    if (m_file.stands(index)) {
+    if (m_file.alignment.stands(index, row)) {
         return row[amount];
     }
     for (std::size_t at = amount; at < row.size(); ++at) {
@@ -1251,9 +1053,8 @@ Convention::Count Convention::count() const {
         }
         const bool positive = value->sign() > 0;
         ++(positive ? counted.positives : counted.negatives);
-        const CSVImporter::Row& row = m_file.rows[index];
         if (typeWords && typeWords->alone && !counted.paymentPositive &&
-            isPaymentType(cellAt(row, typeWords->column))) {
+            isPaymentType(cellAt(m_file.rows[index], typeWords->column))) {
             counted.paymentPositive = positive;
         }
         if (const auto said = saidOf(index).sign) {
@@ -1266,7 +1067,7 @@ Convention::Count Convention::count() const {
 
 void Convention::weighSteps() {
     const std::size_t amount = m_file.amount();
-    const CSVImporter::Layout& layout = m_file.layout;
+    const Layout& layout = m_file.layout;
     // The balance the header names, else one found by its steps under any name.
     std::optional<std::vector<int>> steps;
     if (m_file.balanced) {
@@ -1321,12 +1122,12 @@ std::optional<Convention::Direction> Convention::stepDirection(std::size_t index
     // A row's step says which way it went, whatever its phrase or the count says, once the file
     // says which way spending steps; where the file cannot say, a row that only the count would
     // give a direction is named.
-    const int step = m_steps[index];
     if (said.unsettled && !m_phrasesSaySpending) {
         return Direction{{}, {}, StatementRowProblem::unclearType};
     }
-    if (step != 0 && m_spending != 0) {
-        return Direction{step == m_spending ? TransactionSign::debit : TransactionSign::credit};
+    if (m_steps[index] != 0 && m_spending != 0) {
+        return Direction{m_steps[index] == m_spending ? TransactionSign::debit
+                                                      : TransactionSign::credit};
     }
     if (!said.sign && !said.unsettled && m_spending == 0) {
         return Direction{{}, {}, StatementRowProblem::unclearSides};
@@ -1335,18 +1136,19 @@ std::optional<Convention::Direction> Convention::stepDirection(std::size_t index
 }
 
 Convention::Direction Convention::of(std::size_t index) const {
-    const CSVImporter::Row& row = m_file.rows[index];
-    if (const auto marker = StatementAmount::markerSign(cellAt(row, m_markerColumn))) {
-        return m_markerInDoubt ? Direction{{}, marker, StatementRowProblem::unclearDirection}
-                               : Direction{marker};
+    const Row& row = m_file.rows[index];
+    const std::size_t markerColumn = m_markers ? m_markers->column : SIZE_MAX;
+    if (const auto marker = StatementAmount::markerSign(cellAt(row, markerColumn))) {
+        return !m_markers->bothWays && !m_markers->named
+                   ? Direction{{}, marker, StatementRowProblem::unclearDirection}
+                   : Direction{marker};
     }
     if (const auto mark = markAfter(row[m_file.amount()])) {
         return {mark};
     }
     // Where the markers give both directions, a row without one has none the file gives; nor has
     // a header-less row that stops short of the markers (a closing balance's line).
-    if (m_markerColumn < SIZE_MAX &&
-        (m_markersBothWays || (m_file.headerless && row.size() <= m_markerColumn))) {
+    if (m_markers && (m_markers->bothWays || (m_file.headerless && row.size() <= markerColumn))) {
         return {{}, {}, StatementRowProblem::unclearDirection};
     }
     const Said said = saidOf(index);
@@ -1371,8 +1173,8 @@ Convention::Direction Convention::of(std::size_t index) const {
 
 // Whether a row is a balance brought forward ("Opening Balance", "Balance Forward"): a
 // description that names a balance beside a figure its balance shows too.
-bool broughtForward(const CSVImporter::Row& row, std::string_view description,
-                    const CSVImporter::Layout& layout, std::size_t balance) {
+bool broughtForward(const Row& row, std::string_view description, const Layout& layout,
+                    std::size_t balance) {
     constexpr std::string_view kBalance = "balance";
     const auto named =
         std::search(description.begin(), description.end(), kBalance.begin(), kBalance.end(),
@@ -1392,10 +1194,11 @@ bool broughtForward(const CSVImporter::Row& row, std::string_view description,
 void readRow(const FileView& file, const Convention& convention, std::size_t index,
              const std::vector<bool>& twoWays, std::optional<std::size_t> purchaserColumn,
              CSVReading& reading) {
-    const CSVImporter::Row& row = file.rows[index];
-    const CSVImporter::Layout& layout = file.layout;
-    const CSVRowOrigin origin = index < file.origins.size() ? file.origins[index] : CSVRowOrigin{};
+    const Row& row = file.rows[index];
+    const Layout& layout = file.layout;
     // A result built by hand has no origins: its rows follow the header line by line.
+    static const CSVRowOrigin none;
+    const CSVRowOrigin& origin = index < file.origins.size() ? file.origins[index] : none;
     const std::size_t line = index < file.origins.size() ? origin.line : index + 2;
     const auto leaveOut = [&](StatementRowProblem problem) {
         reading.leftOut.push_back({line, problem});
@@ -1403,7 +1206,8 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
     if (file.named(index)) {
         return leaveOut(StatementRowProblem::ambiguousAmount);
     }
-    if (const auto problem = shapeProblem(row, origin, file.fits[index], file.neededWidth)) {
+    if (const auto problem =
+            shapeProblem(row, origin, file.alignment.fits[index], file.alignment.neededWidth)) {
         return leaveOut(*problem);
     }
     const std::optional<Instant> date = file.dateOf(row);
@@ -1424,7 +1228,7 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
         return;
     }
     // Its amount alone is in doubt: no spending is none whichever it is.
-    if (file.verdicts[index].kind == RunningBalance::Verdict::Kind::keep &&
+    if (file.verdicts[index].kind == Verdict::Kind::keep &&
         ((index < twoWays.size() && twoWays[index]) || fillsDebitAndCredit(row, origin, layout))) {
         return leaveOut(StatementRowProblem::ambiguousAmount);
     }
@@ -1437,9 +1241,8 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
     }
     const Convention::Direction direction = convention.of(index);
     const auto amount =
-        credit ? CSVImporter::parseSplitAmount(amountText, *credit, file.mark)
-               : CSVImporter::parseSignedAmount(amountText, direction.sign,
-                                                convention.negativeIsDebit(), file.mark);
+        credit ? splitAmount(amountText, *credit, file.mark)
+               : signedAmount(amountText, direction.sign, convention.negativeIsDebit(), file.mark);
     if (!amount) {
         return leaveOut(amountProblem(amountText, credit, file.mark));
     }
@@ -1457,8 +1260,226 @@ void readRow(const FileView& file, const Convention& convention, std::size_t ind
 
 } // namespace
 
-std::optional<std::size_t> CSVImporter::headerAmongRows(const std::vector<Row>& rows,
-                                                        const Row& firstLine) {
+std::optional<CSVImporter::TokenizedRows> CSVImporter::tokenizeWithOrigins(std::string_view text,
+                                                                           const Limits& limits) {
+    TokenizedRows tokenized;
+    std::size_t cells = 0;
+    // One field past the limit tells a row that is too wide from one that just fits.
+    CsvTokenizer tokenizer(text, std::min(limits.maxFieldsPerRow, SIZE_MAX - 1) + 1);
+    while (!tokenizer.atEnd()) {
+        CsvRecord record = tokenizer.next();
+        if (record.fields.size() > limits.maxFieldsPerRow) {
+            return std::nullopt;
+        }
+        if (std::all_of(record.fields.begin(), record.fields.end(),
+                        [](const std::string& field) { return field.empty(); })) {
+            continue;
+        }
+        cells += record.fields.size();
+        if (tokenized.rows.size() >= limits.maxRows || cells > limits.maxCells) {
+            return std::nullopt;
+        }
+        tokenized.origins.push_back({tokenizer.lineNumber(), record.strayQuote,
+                                     record.unclosedQuote, std::move(record.quotedFields)});
+        // A statement may hold a million rows: each keeps no room past its fields.
+        record.fields.shrink_to_fit();
+        tokenized.rows.push_back(std::move(record.fields));
+    }
+    return tokenized;
+}
+
+std::optional<CSVParseResult> CSVImporter::parseWithinLimits(std::string_view text) const {
+    auto tokenized = tokenizeWithOrigins(text);
+    if (!tokenized) {
+        return std::nullopt;
+    }
+    auto& rows = tokenized->rows;
+    CSVParseResult result;
+    if (rows.size() < 2) {
+        return result;
+    }
+    result.header = std::move(rows.front());
+    result.headerOrigin = tokenized->origins.front();
+    result.dataRows.assign(std::make_move_iterator(rows.begin() + 1),
+                           std::make_move_iterator(rows.end()));
+    result.dataOrigins.assign(tokenized->origins.begin() + 1, tokenized->origins.end());
+    const Layout layout = FileColumns::creditAsWritten(
+        result.dataRows, result.header,
+        FileColumns::moneyColumns(result.header, result.dataRows,
+                                  resolveLayout(result.header, samplesOf(result.dataRows))));
+    result.detectedLayout = layout.isComplete() ? std::optional(layout) : std::nullopt;
+    if (takeHeaderAsTransaction(result, layout)) {
+        result.detectedLayout = valueLayout(result).layout;
+        return result;
+    }
+    // A first row of values whose amounts' pieces misled the columns found: they are found
+    // again on its values whole.
+    if (std::any_of(result.header.begin(), result.header.end(), looksLikeDateCell)) {
+        CSVParseResult headerless = result;
+        keepHeaderAsRow(headerless);
+        // Read as values, it is a transaction: its columns are those found, or the user's. So is
+        // a first line that holds an amount beside a date that reads as the file's dates do,
+        // whatever columns its pieces leave to the detector: where its own fields leave the
+        // columns in doubt ("ACME, INC"), it takes those the rows after it show on their values,
+        // and is read under them or named.
+        const ValueLayout found = valueLayout(headerless);
+        if (found.firstRowRead || holdsDateAndAmount(headerless)) {
+            const ValueLayout taken = found.firstRowRead ? found : valueLayout(result);
+            headerless.detectedLayout = taken.firstRowRead ? taken.layout : std::nullopt;
+            return headerless;
+        }
+    }
+    return result;
+}
+
+bool CSVImporter::holdsDateAndAmount(const CSVParseResult& result) const {
+    const Rows& rows = result.dataRows;
+    const Row& first = rows.front();
+    const auto date = std::find_if(first.begin(), first.end(), looksLikeDateCell);
+    if (date == first.end() ||
+        !makeDateFormatter(rows, static_cast<std::size_t>(date - first.begin()))
+             .read(textops::trimmed(*date))) {
+        return false;
+    }
+    // An amount whole, or one an unquoted comma split ("($88" and "676.36)").
+    for (std::size_t at = 0; at < first.size(); ++at) {
+        const std::string_view text = textops::trimmed(first[at]);
+        const auto start = CsvRowShape::amountStart(first, at, quotedIn(result.dataOrigins, 0));
+        if ((!looksLikeDateCell(text) && StatementAmount::read(text)) ||
+            (start && StatementAmount::read(textops::trimmed(
+                          CsvRowShape::joinedPieces(first, *start, at - *start + 1))))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A file without a header has its columns found again on its first rows as its decision reads
+// them, each amount whole: the pieces of a split amount look like amounts of a column of their
+// own. A layout that no longer reads the first row, or leaves an earlier column of amounts
+// beside the one it takes, leaves the columns to the user.
+CSVImporter::ValueLayout CSVImporter::valueLayout(const CSVParseResult& result) const {
+    const auto sampled = std::min(std::ssize(result.dataRows), std::ptrdiff_t{kSampleRows});
+    Rows samples(result.dataRows.begin(), result.dataRows.begin() + sampled);
+    Origins origins(result.dataOrigins.begin(),
+                    result.dataOrigins.begin() + std::min(sampled, std::ssize(result.dataOrigins)));
+    if (auto joined = withSplitTextsJoined(samples, origins)) {
+        std::tie(samples, origins) = std::move(*joined);
+    }
+    // A running balance shows the columns: those of the order under which the readings step it.
+    if (const auto stepped = balanceLayout(samples, origins)) {
+        return {stepped->first, stepped->second};
+    }
+    // Every column without a word or a date may hold an amount.
+    std::vector<bool> worded;
+    for (const Row& row : samples) {
+        worded.resize(std::max(worded.size(), row.size()));
+        for (std::size_t column = 0; column < row.size(); ++column) {
+            worded[column] = worded[column] || textops::containsLetter(row[column]) ||
+                             looksLikeDateCell(row[column]);
+        }
+    }
+    CsvColumns columns;
+    for (std::size_t column = 0; column < worded.size(); ++column) {
+        if (!worded[column]) {
+            columns.amountColumns.push_back(column);
+        }
+    }
+    const std::vector<CsvRowView> views = rowViews(samples, origins);
+    const CsvRowShape shape(columns, views);
+    // A row that reads two ways is no sample; the first row stays, as the transaction it is.
+    Rows read;
+    std::size_t readWidth = 0;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        CsvRowAlignment alignment = shape.align(samples[index], views[index].quotes);
+        if (alignment.fit == CsvRowFit::ambiguousAmount && index > 0) {
+            continue;
+        }
+        read.push_back(alignment.fit == CsvRowFit::regrouped ? std::move(alignment.joinedFields)
+                                                             : samples[index]);
+        // The detector's pattern takes one sign or "$" before the digits: an amount it does not
+        // know ("-$4.50", "$-4.50", "($4.50)") is shown to it as the number it is.
+        for (std::string& cell : read.back()) {
+            const std::string_view text = textops::trimmed(cell);
+            const auto value = StatementAmount::read(text);
+            if (value && !textops::containsLetter(cell) && !ColumnDetector::looksLikeAmount(text)) {
+                cell = value->toString();
+            }
+        }
+        readWidth = std::max(readWidth, read.back().size());
+    }
+    // The first row is a transaction: the rows after it are the samples, as in any file.
+    const Layout layout = FileColumns::moneyColumns(
+        Row(readWidth), read,
+        ColumnDetector::detect(Row(readWidth),
+                               std::span<const Row>(read).subspan(read.empty() ? 0 : 1)));
+    if (!layout.isComplete() || read.empty() ||
+        !readsAsTransaction(read.front(), layout, std::span<const Row>(read))) {
+        return {};
+    }
+    // A column of amounts before the one taken, or of the first pieces of amounts left split
+    // ("($765" of "($765,977.95)"), may be the amount, and the later one its running balance.
+    for (std::size_t column = 0; column < *layout.amountColumn; ++column) {
+        const bool taken = column == *layout.dateColumn || column == *layout.descriptionColumn;
+        const auto amounts = [&](const Row& row) {
+            const std::string_view cell = cellAt(row, column);
+            return cell.empty() || StatementAmount::read(cell).has_value() ||
+                   CsvRowShape::amountStart(row, column + 1) == column;
+        };
+        const bool written = std::any_of(
+            read.begin(), read.end(), [&](const Row& row) { return !cellAt(row, column).empty(); });
+        if (!taken && written && std::all_of(read.begin(), read.end(), amounts) &&
+            !FileColumns::holdsIdentifiers(read, column)) {
+            return {std::nullopt, true};
+        }
+    }
+    return {balanceOfAnother(read, layout) ? std::nullopt : std::optional(layout), true};
+}
+
+// A file without a header row: its first line is its first transaction; its columns have no names.
+bool CSVImporter::takeHeaderAsTransaction(CSVParseResult& result, const Layout& layout) const {
+    if (result.header.empty() ||
+        !readsAsTransaction(result.header, layout, samplesOf(result.dataRows))) {
+        return false;
+    }
+    keepHeaderAsRow(result);
+    return true;
+}
+
+bool CSVImporter::readsAsTransaction(const Row& row, const Layout& layout,
+                                     std::span<const Row> sampleRows) const {
+    if (!layout.isComplete() || *layout.dateColumn >= row.size() ||
+        *layout.amountColumn >= row.size()) {
+        return false;
+    }
+    const std::string_view dateText = textops::trimmed(row[*layout.dateColumn]);
+    // Most first lines are headers; the cheap shape test spares them the date formatters.
+    if (!ColumnDetector::looksLikeDate(dateText)) {
+        return false;
+    }
+    const Rows samples(sampleRows.begin(), sampleRows.end());
+    const std::vector<std::size_t> amountColumns = amountColumnsOf(layout);
+    const DecimalMark mark = StatementAmount::decimalMarkOf(samples, amountColumns);
+    return makeDateFormatter(samples, layout.dateColumn).read(dateText) &&
+           std::any_of(amountColumns.begin(), amountColumns.end(), [&](std::size_t column) {
+               return StatementAmount::read(cellAt(row, column), mark).has_value();
+           });
+}
+
+Layout CSVImporter::resolveLayout(const Row& header, std::span<const Row> sampleRows) const {
+    const Layout detected = ColumnDetector::detect(header, sampleRows);
+    if (detected.isComplete() || !m_model->isAvailable()) {
+        return detected;
+    }
+    try {
+        const Layout answered = AITransactionParser(*m_model).mapColumns(header, {});
+        return answered.isComplete() ? answered : detected;
+    } catch (const std::exception&) {
+        return detected;
+    }
+}
+
+std::optional<std::size_t> CSVImporter::headerAmongRows(const Rows& rows, const Row& firstLine) {
     const std::size_t named = CsvHeaderWidth::of(firstLine).named;
     for (std::size_t index = 0; index < rows.size() && index < kSampleRows; ++index) {
         const Row& row = rows[index];
@@ -1479,171 +1500,56 @@ std::optional<std::size_t> CSVImporter::headerAmongRows(const std::vector<Row>& 
     return std::nullopt;
 }
 
-CSVReading CSVImporter::readRows(const std::vector<Row>& givenRows,
-                                 const std::vector<CSVRowOrigin>& givenOrigins,
+CSVReading CSVImporter::readRows(const Rows& givenRows, const Origins& givenOrigins,
                                  const Layout& givenLayout, const Row& firstLine) const {
-    CSVReading reading;
     if (!givenLayout.isComplete()) {
-        return reading;
+        return {};
     }
     const auto later = headerAmongRows(givenRows, firstLine);
     const Row& header = later ? givenRows[*later] : firstLine;
     const Layout layout = FileColumns::creditAsWritten(givenRows, header, givenLayout);
-    const std::size_t amountColumn = *layout.amountColumn;
-    const std::size_t dateColumn = *layout.dateColumn;
     const auto typeWords = FileColumns::typeColumn(header);
     const auto purchaserColumn = columnNamed(header, "purchased by");
     const bool headerless = std::all_of(header.begin(), header.end(), textops::isBlank);
     // Without a header, the words of a description a comma parted are one text again, as they
     // were when the columns were found.
     auto joinedTexts = headerless ? withSplitTextsJoined(givenRows, givenOrigins) : std::nullopt;
-    const bool joined = joinedTexts.has_value();
-    const std::vector<Row>& rawRows = joined ? joinedTexts->first : givenRows;
-    const std::vector<CSVRowOrigin>& origins = joined ? joinedTexts->second : givenOrigins;
+    const Rows& written = joinedTexts ? joinedTexts->first : givenRows;
+    const Origins& origins = joinedTexts ? joinedTexts->second : givenOrigins;
     RowAlignment alignment =
-        alignRows(rawRows, origins, header, layout,
+        alignRows(written, origins, header, layout,
                   {typeWords ? std::optional(typeWords->column) : std::nullopt, purchaserColumn});
-    alignment.bareTexts = joined;
-    const std::vector<bool> twoWays =
-        headerless ? splitsInDoubt(alignment.aligned, origins, alignment, layout)
-                   : std::vector<bool>();
-    // Whether a row's fields stand in the columns, one value to each.
-    const auto stands = [&](std::size_t index, const Row& row) {
-        return (alignment.fits[index] == CsvRowFit::asWritten ||
-                alignment.fits[index] == CsvRowFit::regrouped) &&
-               row.size() >= alignment.neededWidth;
-    };
+    // A description's comma that stands bare ("ACME, INC") shows a file that does not quote every
+    // value holding a comma, whatever it does with its amounts.
+    alignment.columns.quoted = alignment.quoted && !joinedTexts;
     // Where a row reads more than one way, a running balance decides between its readings.
-    // The file's column of debit/credit markers is found once on the rows whose values stand in
-    // their columns, or whose amount goes on in the fields after it, with an amount in the
-    // amount's column (a code led by zero there is a value a comma in the text moved). A row whose
-    // values may not stand in their columns (a comma in its balance or its text) adds the markers
-    // it shows, and nothing against them. Where one column holds every amount the markers give
-    // each row its direction, and the running balance steps by it so.
-    using Verdict = RunningBalance::Verdict;
-    std::vector<RunningBalance::Decided> decided(rawRows.size());
-    std::vector<const Row*> standing;
-    std::vector<const Row*> marking;
-    // Without a header, a line that writes no marker and is narrower than every line that writes
-    // one (a closing balance's) has no say in which column holds them.
-    const std::size_t markedWidth = headerless ? narrowestMarked(alignment.aligned) : SIZE_MAX;
-    for (std::size_t index = 0; index < rawRows.size(); ++index) {
-        const Row& row = alignment.aligned[index];
-        const auto figure = [&](std::optional<std::size_t> column) {
-            return column && StatementAmount::read(cellAt(row, *column)).has_value();
-        };
-        const bool reads = stands(index, row) && !(index < twoWays.size() && twoWays[index]) &&
-                           (figure(layout.amountColumn) || figure(layout.creditColumn));
-        decided[index] = reads ? &row : nullptr;
-        if (layout.creditColumn || amountColumn >= row.size() || isCode(row[amountColumn]) ||
-            (row.size() < markedWidth && markedWidth < SIZE_MAX && !markerIn(row))) {
-            continue;
-        }
-        if (reads || CsvRowShape::amountStart(row, amountColumn + 1) == amountColumn) {
-            standing.push_back(&row);
-        } else if (figure(amountColumn)) {
-            marking.push_back(&row);
-        }
+    std::vector<RunningBalance::Decided> decided = readableRows(alignment, layout);
+    const auto markers = markerColumn(alignment, decided, header, layout, headerless);
+    const auto balanced = balanceColumns(header, layout, alignment, markers);
+    // Without a header, the balance always has a column (statementColumns).
+    const std::vector<bool> twoWays =
+        headerless ? splitsInDoubt(alignment, origins, layout, balanced->balance)
+                   : std::vector<bool>();
+    for (std::size_t index = 0; index < twoWays.size(); ++index) {
+        decided[index] = twoWays[index] ? nullptr : decided[index];
     }
-    const auto signColumn =
-        FileColumns::markers(standing, marking, header, amountColumn,
-                             {dateColumn, *layout.descriptionColumn, amountColumn});
-    const auto balanced = balanceColumns(header, layout, alignment, signColumn);
-    std::vector<Verdict> verdicts = balanceVerdicts(rawRows, origins, decided, balanced);
-    // A row that stands in its columns as written with an amount that is no figure ("N/A",
-    // "-EUR 75.03"), or whose amount is a signed figure the reader cannot read ("(USD 7.75)",
-    // wherever a comma in its balance moves the rest), is named for it: no other reading of its
-    // pieces makes its balance the amount. (A description's comma is followed by a space: "ACME,
-    // INC" moves the row's columns.)
-    std::vector<std::optional<std::string_view>> namedSigns(verdicts.size());
-    for (std::size_t index = 0; index < verdicts.size(); ++index) {
-        const Row& row = rawRows[index];
-        if (verdicts[index].kind == Verdict::Kind::take && amountColumn < row.size() &&
-            !row[amountColumn].empty() && !row[amountColumn].starts_with(' ') &&
-            (alignment.fits[index] == CsvRowFit::asWritten || writtenSign(row[amountColumn])) &&
-            !StatementAmount::read(textops::trimmed(row[amountColumn])) &&
-            !CsvRowShape::isAmountPiece(row, amountColumn)) {
-            verdicts[index] = {};
-        }
-        // A row the balance names shows a sign where every way it reads gives its amount that one.
-        if (verdicts[index].kind != Verdict::Kind::name) {
-            continue;
-        }
-        const auto readings = RunningBalance::readings(row, quotedIn(origins, index), *balanced);
-        const auto signOf = [](const RunningBalance::Reading& reading) {
-            return reading.amount ? reading.amount->sign() : 0;
-        };
-        if (readings && !readings->empty() && signOf(readings->front()) != 0 &&
-            std::all_of(readings->begin(), readings->end(), [&](const auto& reading) {
-                return signOf(reading) == signOf(readings->front());
-            })) {
-            namedSigns[index] = signOf(readings->front()) < 0 ? "-1" : "1";
-        }
-    }
-    // The rows read, each as the file's decision or its balance lines it up: a copy of the rows as
-    // written only where one of them differs.
-    auto joinedFields = alignment.aligned.takeJoined();
-    const bool taken = std::any_of(verdicts.begin(), verdicts.end(), [](const Verdict& verdict) {
-        return verdict.kind == Verdict::Kind::take;
-    });
-    std::vector<Row> linedUp;
-    if (!joinedFields.empty() || taken) {
-        linedUp = joined ? std::move(joinedTexts->first) : givenRows;
-        for (auto& [index, fields] : joinedFields) {
-            linedUp[index] = std::move(fields);
-        }
-    }
-    for (std::size_t index = 0; index < verdicts.size(); ++index) {
-        if (verdicts[index].kind == Verdict::Kind::take) {
-            linedUp[index] = std::move(verdicts[index].fields);
-            alignment.fits[index] = CsvRowFit::asWritten;
-        }
-    }
-    const std::vector<Row>& rows = linedUp.empty() ? rawRows : linedUp;
+    std::vector<Verdict> verdicts =
+        balanceVerdicts(written, origins, decided, balanced, alignment.fits);
+    const auto signs = namedSigns(written, origins, verdicts, balanced);
+    const Rows lined =
+        linedUp(written, joinedTexts ? &joinedTexts->first : nullptr, alignment, verdicts);
+    const Rows& rows = lined.empty() ? written : lined;
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumnsOf(layout));
-    const FileView file{rows,
-                        origins,
-                        layout,
-                        typeWords,
-                        headerless,
-                        verdicts,
-                        namedSigns,
-                        alignment.fits,
-                        alignment.neededWidth,
-                        signColumn,
-                        balanced,
-                        mark,
-                        DateCache(makeDateFormatter(rows, layout.dateColumn))};
+    const StatementDateFormat dateFormat = makeDateFormatter(rows, layout.dateColumn);
+    const FileView file{rows,  origins,   layout,  typeWords, headerless, verdicts,
+                        signs, alignment, markers, balanced,  mark,       dateFormat};
     const Convention convention(file);
+    CSVReading reading;
     reading.transactions.reserve(rows.size());
     for (std::size_t index = 0; index < rows.size(); ++index) {
         readRow(file, convention, index, twoWays, purchaserColumn, reading);
     }
     return reading;
-}
-
-CSVReading CSVImporter::read(const CSVParseResult& result, const Layout& layout) const {
-    return readRows(result.dataRows, result.dataOrigins, layout, result.header);
-}
-
-std::vector<CSVTransaction> CSVImporter::transactions(const std::vector<Row>& rows,
-                                                      const Layout& layout,
-                                                      const Row& header) const {
-    return readRows(rows, {}, layout, header).transactions;
-}
-
-std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result) const {
-    return result.detectedLayout ? transactions(result, *result.detectedLayout)
-                                 : std::vector<CSVTransaction>();
-}
-
-std::vector<CSVTransaction> CSVImporter::transactions(const CSVParseResult& result,
-                                                      const Layout& layout) const {
-    return transactions(result.dataRows, layout, result.header);
-}
-
-std::vector<CSVTransaction> CSVImporter::parseTransactions(std::string_view text) const {
-    return transactions(parse(text));
 }
 
 } // namespace tallyfern

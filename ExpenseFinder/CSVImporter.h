@@ -67,47 +67,54 @@ public:
     using Layout = ColumnDetector::ColumnLayout;
     using Limits = CSVLimits;
 
-    struct DatePattern {
-        std::string_view pattern;
-        char separator;
-    };
     // At most eight: the patterns that read a sample are kept as the bits of one byte.
-    static constexpr std::array<DatePattern, 7> kDatePatterns = {{
-        {"yyyy-MM-dd", '-'},
-        {"yyyy/MM/dd", '/'},
-        {"dd.MM.yyyy", '.'},
-        {"dd/MM/yyyy", '/'},
-        {"MM/dd/yyyy", '/'},
-        {"M/d/yyyy", '/'},
-        {"dd-MM-yyyy", '-'},
-    }};
+    static constexpr std::array<std::string_view, 7> kDatePatterns = {
+        "yyyy-MM-dd", "yyyy/MM/dd", "dd.MM.yyyy", "dd/MM/yyyy",
+        "MM/dd/yyyy", "M/d/yyyy",   "dd-MM-yyyy"};
     static constexpr std::string_view kFallbackDatePattern = "MM/dd/yy";
     static constexpr std::size_t kSampleRows = 10;
 
     explicit CSVImporter(const Clock& clock,
-                         std::shared_ptr<LanguageModel> model = defaultLanguageModel());
+                         std::shared_ptr<LanguageModel> model = defaultLanguageModel())
+        : m_clock(&clock), m_model(model ? std::move(model) : defaultLanguageModel()) {}
 
     // Header, complete layout (or none) and data rows; the empty result for fewer than two rows
     // or a text past the limits.
-    [[nodiscard]] CSVParseResult parse(std::string_view text) const;
+    [[nodiscard]] CSVParseResult parse(std::string_view text) const {
+        return parseWithinLimits(text).value_or(CSVParseResult{});
+    }
     // Nothing when the text is past the limits.
     [[nodiscard]] std::optional<CSVParseResult> parseWithinLimits(std::string_view text) const;
 
     // The transactions of the result's rows under the layout, with every row left out for a
     // reason named; nothing for an incomplete layout.
-    [[nodiscard]] CSVReading read(const CSVParseResult& result, const Layout& layout) const;
+    [[nodiscard]] CSVReading read(const CSVParseResult& result, const Layout& layout) const {
+        return readRows(result.dataRows, result.dataOrigins, layout, result.header);
+    }
     [[nodiscard]] std::vector<CSVTransaction>
-    transactions(const std::vector<Row>& rows, const Layout& layout, const Row& header) const;
-    [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result) const;
+    transactions(const std::vector<Row>& rows, const Layout& layout, const Row& header) const {
+        return readRows(rows, {}, layout, header).transactions;
+    }
+    [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result) const {
+        return result.detectedLayout ? transactions(result, *result.detectedLayout)
+                                     : std::vector<CSVTransaction>();
+    }
     [[nodiscard]] std::vector<CSVTransaction> transactions(const CSVParseResult& result,
-                                                           const Layout& layout) const;
-    [[nodiscard]] std::vector<CSVTransaction> parseTransactions(std::string_view text) const;
+                                                           const Layout& layout) const {
+        return transactions(result.dataRows, layout, result.header);
+    }
+    [[nodiscard]] std::vector<CSVTransaction> parseTransactions(std::string_view text) const {
+        return transactions(parse(text));
+    }
 
     // The steps, exposed for tests.
 
     // Rows of fields; a row whose fields are all empty is dropped. Nothing past the limits.
     [[nodiscard]] static std::optional<std::vector<Row>> tokenize(std::string_view text,
-                                                                  const Limits& limits = {});
+                                                                  const Limits& limits = {}) {
+        auto tokenized = tokenizeWithOrigins(text, limits);
+        return tokenized ? std::optional(std::move(tokenized->rows)) : std::nullopt;
+    }
     struct TokenizedRows {
         std::vector<Row> rows;
         std::vector<CSVRowOrigin> origins; // one per row
@@ -126,24 +133,18 @@ public:
     [[nodiscard]] std::string chooseDatePattern(const std::vector<Row>& rows,
                                                 std::optional<std::size_t> dateColumn) const;
     [[nodiscard]] StatementDateFormat
-    makeDateFormatter(const std::vector<Row>& rows, std::optional<std::size_t> dateColumn) const;
+    makeDateFormatter(const std::vector<Row>& rows, std::optional<std::size_t> dateColumn) const {
+        return StatementDateFormat(chooseDatePattern(rows, dateColumn), *m_clock);
+    }
     [[nodiscard]] static std::optional<std::string_view>
     preferredDateFormat(const std::vector<std::string_view>& candidates,
                         const std::vector<std::string_view>& samples);
-    // The magnitude of the cell, in the direction a debit/credit marker gave its row, else in the
-    // one its sign gives under the file's convention.
-    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
-    parseSignedAmount(std::string_view text, std::optional<TransactionSign> marked,
-                      bool negativeIsDebit, DecimalMark mark = DecimalMark::period);
     // A summary block above the header (a bank's opening and closing balances and its totals)
     // makes the first line no header of the rows: their header is then a later line of names
     // alone, among the first ones, wider than the first line and as wide as most rows after it.
     // Its index among `rows`; nothing where the first line is their header.
     [[nodiscard]] static std::optional<std::size_t> headerAmongRows(const std::vector<Row>& rows,
                                                                     const Row& firstLine);
-    [[nodiscard]] static std::optional<std::pair<Decimal, TransactionSign>>
-    parseSplitAmount(std::string_view debit, std::string_view credit,
-                     DecimalMark mark = DecimalMark::period);
 
 private:
     // The columns of a file without a header, found on its values whole; none when its first

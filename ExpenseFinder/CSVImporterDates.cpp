@@ -23,27 +23,21 @@ std::optional<char> firstSeparator(std::string_view sample) {
     return at == std::string_view::npos ? std::nullopt : std::optional(sample[at]);
 }
 
-// An optional sign and decimal digits; large values saturate.
-std::optional<long long> readInteger(std::string_view text) {
-    std::string_view digits = text;
-    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-        digits.remove_prefix(1);
-    }
+// The value of a date part written in digits, a plus before them aside; 0, which says nothing of
+// the parts' order, for any other text (a negative number too). Large values saturate.
+long long partValue(std::string_view part) {
+    const std::string_view digits = part.substr(part.starts_with('+') ? 1 : 0);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-        return std::nullopt;
+        return 0;
     }
     long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        value = 1'000'000;
-    }
-    return text.front() == '-' ? -value : value;
+    return error == std::errc::result_out_of_range ? 1'000'000 : value;
 }
 
 std::vector<std::string_view> dateParts(std::string_view sample) {
     std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (start <= sample.size()) {
+    for (std::size_t start = 0; start <= sample.size();) {
         const std::size_t stop = std::min(sample.find_first_of(kSeparators, start), sample.size());
         if (stop > start) {
             parts.push_back(sample.substr(start, stop - start));
@@ -53,44 +47,12 @@ std::vector<std::string_view> dateParts(std::string_view sample) {
     return parts;
 }
 
-// Which table patterns read each cell, as a bit per pattern.
-class PatternReadings {
-public:
-    explicit PatternReadings(const Clock& clock) {
-        for (const auto& entry : CSVImporter::kDatePatterns) {
-            m_formats.emplace_back(entry.pattern, clock);
-        }
-    }
-
-    std::uint8_t of(std::string_view sample) {
-        if (auto known = m_known.find(sample); known != m_known.end()) {
-            return known->second;
-        }
-        std::uint8_t readers = 0;
-        // A pattern reads only texts whose first separator is its own.
-        const auto separator = firstSeparator(sample);
-        for (std::size_t i = 0; separator && i < m_formats.size(); ++i) {
-            if (CSVImporter::kDatePatterns[i].separator == *separator &&
-                m_formats[i].read(sample)) {
-                readers |= static_cast<std::uint8_t>(1u << i);
-            }
-        }
-        m_known.emplace(sample, readers);
-        return readers;
-    }
-
-private:
-    std::vector<StatementDateFormat> m_formats;
-    std::unordered_map<std::string_view, std::uint8_t> m_known;
-};
-
 std::optional<std::string_view> firstStartingWith(const std::vector<std::string_view>& candidates,
                                                   std::initializer_list<std::string_view> starts) {
     for (std::string_view candidate : candidates) {
-        for (std::string_view start : starts) {
-            if (candidate.starts_with(start)) {
-                return candidate;
-            }
+        if (std::any_of(starts.begin(), starts.end(),
+                        [&](std::string_view start) { return candidate.starts_with(start); })) {
+            return candidate;
         }
     }
     return std::nullopt;
@@ -105,16 +67,12 @@ CSVImporter::preferredDateFormat(const std::vector<std::string_view>& candidates
     bool monthFirst = false;
     for (std::string_view sample : samples) {
         const auto parts = dateParts(sample);
-        if (parts.size() < 2) {
+        const long long first = parts.empty() ? 0 : partValue(parts[0]);
+        if (parts.size() < 2 || first > 31) {
             continue;
         }
-        const auto first = readInteger(parts[0]);
-        if (first && *first > 31) {
-            continue;
-        }
-        const auto second = readInteger(parts[1]);
-        dayFirst = dayFirst || (first && *first > 12);
-        monthFirst = monthFirst || (second && *second > 12);
+        dayFirst = dayFirst || first > 12;
+        monthFirst = monthFirst || partValue(parts[1]) > 12;
     }
     if (dayFirst == monthFirst) {
         return std::nullopt;
@@ -125,37 +83,45 @@ CSVImporter::preferredDateFormat(const std::vector<std::string_view>& candidates
 
 std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
                                            std::optional<std::size_t> dateColumn) const {
-    const std::string fallback(kFallbackDatePattern);
     if (!dateColumn) {
-        return fallback;
+        return std::string(kFallbackDatePattern);
     }
-    PatternReadings readings(*m_clock);
+    std::vector<StatementDateFormat> formats;
+    for (const std::string_view pattern : kDatePatterns) {
+        formats.emplace_back(pattern, *m_clock);
+    }
+    // Which table patterns read each distinct sample, as a bit per pattern. A pattern reads only
+    // texts whose first separator is its own, so the patterns that read every sample share it.
+    std::unordered_map<std::string_view, std::uint8_t> known;
+    const auto readersOf = [&](std::string_view sample) {
+        auto [entry, added] = known.try_emplace(sample, 0);
+        const auto separator = firstSeparator(sample);
+        for (std::size_t i = 0; added && separator && i < formats.size(); ++i) {
+            if (firstSeparator(kDatePatterns[i]) == separator && formats[i].read(sample)) {
+                entry->second |= static_cast<std::uint8_t>(1u << i);
+            }
+        }
+        return entry->second;
+    };
     std::vector<std::string_view> samples;
     std::uint8_t common = 0xFF;
     for (const Row& row : rows) {
-        if (row.size() <= *dateColumn) {
-            continue;
-        }
-        // A blank cell has no separator, so no pattern reads it.
-        const std::string_view sample = textops::trimmed(row[*dateColumn]);
-        if (const std::uint8_t readers = readings.of(sample); readers != 0) {
+        // A blank cell, or none, has no separator: no pattern reads it.
+        const std::string_view sample =
+            row.size() > *dateColumn ? textops::trimmed(row[*dateColumn]) : std::string_view();
+        if (const std::uint8_t readers = readersOf(sample); readers != 0) {
             samples.push_back(sample);
             common &= readers;
         }
     }
-    if (samples.empty()) {
-        return fallback;
-    }
-    // A pattern reads only texts whose first separator is its own, so the patterns that read
-    // every sample share it.
     std::vector<std::string_view> candidates;
-    for (std::size_t i = 0; i < kDatePatterns.size(); ++i) {
+    for (std::size_t i = 0; i < kDatePatterns.size() && !samples.empty(); ++i) {
         if ((common & (1u << i)) != 0) {
-            candidates.push_back(kDatePatterns[i].pattern);
+            candidates.push_back(kDatePatterns[i]);
         }
     }
     if (candidates.empty()) {
-        return fallback;
+        return std::string(kFallbackDatePattern);
     }
     if (auto preferred = preferredDateFormat(candidates, samples)) {
         return std::string(*preferred);
@@ -165,11 +131,6 @@ std::string CSVImporter::chooseDatePattern(const std::vector<Row>& rows,
                         : separator == '/' ? firstStartingWith(candidates, {"MM", "M/"})
                                            : firstStartingWith(candidates, {"yyyy"});
     return std::string(chosen.value_or(candidates.front()));
-}
-
-StatementDateFormat CSVImporter::makeDateFormatter(const std::vector<Row>& rows,
-                                                   std::optional<std::size_t> dateColumn) const {
-    return StatementDateFormat(chooseDatePattern(rows, dateColumn), *m_clock);
 }
 
 } // namespace tallyfern
