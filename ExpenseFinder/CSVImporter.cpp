@@ -399,9 +399,7 @@ std::optional<std::pair<Layout, bool>> balanceLayout(const Rows& rows, const Ori
 
 // Transaction types whose amount sign reveals the file's convention.
 bool isPaymentType(std::string_view cell) {
-    const std::string lowered = textops::lowercased(cell);
-    const std::string_view type = textops::trimmed(lowered);
-    return type == "payment" || type == "credit" || type == "return";
+    return textops::isOneOf(textops::lowercased(cell), {"payment", "credit", "return"});
 }
 
 // A card's payment, an incoming deposit or a daily cash adjustment: no spending.
@@ -860,6 +858,7 @@ struct FileView {
     const Rows& rows;
     const Origins& origins;
     const Layout& layout;
+    const Row& header;
     std::optional<FileColumns::TypeColumn> typeWords;
     bool headerless;
     const std::vector<Verdict>& verdicts;
@@ -917,18 +916,14 @@ private:
     struct Count {
         std::size_t negatives = 0, positives = 0;
         std::size_t phrasedFor = 0, phrasedAgainst = 0;
-        // Whether the Type column's first payment, credit or return is positive, as money received
-        // on a card is.
-        std::optional<bool> paymentPositive;
+        std::optional<bool> paymentPositive; // the Type column's first payment, credit or return
     };
     [[nodiscard]] Count count() const;
     [[nodiscard]] std::optional<std::string_view> voteOf(std::size_t index) const;
     [[nodiscard]] Said saidOf(std::size_t index) const {
         return index < m_said.size() ? m_said[index] : Said{};
     }
-    // Over bare amounts beside a running balance that steps by them: which rows go the same way,
-    // and which way spending steps.
-    void weighSteps();
+    void weighSteps(); // which rows go the same way by the running balance, and which is spending
     [[nodiscard]] std::optional<Direction> stepDirection(std::size_t index, const Said& said) const;
 
     const FileView& m_file;
@@ -936,7 +931,8 @@ private:
     std::vector<Said> m_said; // by row, where the file has type phrases
     Signs m_signs = Signs::given;
     bool m_negativeIsDebit = true;
-    std::optional<FileColumns::Found> m_markers; // where they give directions
+    std::optional<FileColumns::Found> m_markers;   // where they give directions
+    std::optional<FileColumns::Accounts> m_ledger; // a ledger's, over amounts of no sign
     std::vector<int> m_steps; // by row; none where the balance does not step by bare amounts
     int m_spending = 0;       // the step spending takes; 0 where nothing says
     bool m_phrasesSaySpending = false;
@@ -985,6 +981,7 @@ Convention::Convention(const FileView& file) : m_file(file) {
                         (m_signs == Signs::bare && m_phrases ? negatives || !positives : weighed);
     // A minus on every amount tells no more than none.
     if (m_signs == Signs::bare || m_signs == Signs::minus) {
+        m_ledger = FileColumns::ledgerAccounts(file.header, file.rows);
         weighSteps();
     }
 }
@@ -1070,13 +1067,14 @@ void Convention::weighSteps() {
     const Layout& layout = m_file.layout;
     // The balance the header names, else one found by its steps under any name.
     std::optional<std::vector<int>> steps;
-    if (m_file.balanced) {
-        steps = RunningBalance::steps(m_file.rows, m_file.balanced->balance, {amount}, m_file.mark);
-    }
-    const std::size_t width = m_file.rows.empty() ? 0 : m_file.rows.front().size();
-    for (std::size_t column = 0; !steps && !m_file.balanced && column < width; ++column) {
-        if (column != amount && column != *layout.dateColumn &&
-            column != *layout.descriptionColumn) {
+    const auto& named = m_file.balanced;
+    const std::size_t width = named                 ? named->balance + 1
+                              : m_file.rows.empty() ? 0
+                                                    : m_file.rows.front().size();
+    for (std::size_t column = 0; !steps && column < width; ++column) {
+        if (named ? column == named->balance
+                  : column != amount && column != *layout.dateColumn &&
+                        column != *layout.descriptionColumn) {
             steps = RunningBalance::steps(m_file.rows, column, {amount}, m_file.mark);
         }
     }
@@ -1162,6 +1160,11 @@ Convention::Direction Convention::of(std::size_t index) const {
                    ? Direction{{}, said.sign, StatementRowProblem::typeAgainstSign}
                    : Direction{};
     }
+    // A ledger's own account takes money in where it is debited.
+    if (m_ledger) {
+        return {cellAt(row, m_ledger->debit) == m_ledger->own ? TransactionSign::credit
+                                                              : TransactionSign::debit};
+    }
     // No sign, or a minus on every amount, which says no more: the row's step, else its phrase
     // (all is money out but what one names coming back or in), else the count. A minus stands
     // for a payment whose file says nothing of whose it is, not for a transfer.
@@ -1175,11 +1178,7 @@ Convention::Direction Convention::of(std::size_t index) const {
 // description that names a balance beside a figure its balance shows too.
 bool broughtForward(const Row& row, std::string_view description, const Layout& layout,
                     std::size_t balance) {
-    constexpr std::string_view kBalance = "balance";
-    const auto named =
-        std::search(description.begin(), description.end(), kBalance.begin(), kBalance.end(),
-                    [](char written, char letter) { return (written | 0x20) == letter; });
-    if (named == description.end()) {
+    if (textops::lowercased(description).find("balance") == std::string::npos) {
         return false;
     }
     const auto shown = StatementAmount::read(cellAt(row, balance));
@@ -1541,8 +1540,8 @@ CSVReading CSVImporter::readRows(const Rows& givenRows, const Origins& givenOrig
     const Rows& rows = lined.empty() ? written : lined;
     const DecimalMark mark = StatementAmount::decimalMarkOf(rows, amountColumnsOf(layout));
     const StatementDateFormat dateFormat = makeDateFormatter(rows, layout.dateColumn);
-    const FileView file{rows,  origins,   layout,  typeWords, headerless, verdicts,
-                        signs, alignment, markers, balanced,  mark,       dateFormat};
+    const FileView file{rows,  origins,   layout,  header,   typeWords, headerless, verdicts,
+                        signs, alignment, markers, balanced, mark,      dateFormat};
     const Convention convention(file);
     CSVReading reading;
     reading.transactions.reserve(rows.size());

@@ -8,7 +8,6 @@
 #include <initializer_list>
 #include <iterator>
 #include <numeric>
-#include <ranges>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -628,7 +627,8 @@ bool keepsJoins(const RowReadings::Reading& reading, const RowReadings::Reading&
 std::optional<CsvRowAlignment> typedFigure(const Pieces& pieces, const CsvFileDecision& decision,
                                            bool signLeads = false) {
     const std::size_t limit = decision.width ? decision.width->named : SIZE_MAX;
-    const auto columns = std::views::iota(std::size_t{0}, std::min(limit, pieces.size()));
+    std::vector<std::size_t> columns(std::min(limit, pieces.size()));
+    std::iota(columns.begin(), columns.end(), std::size_t{0});
     return namedForJoin(pieces, columns, [&](auto column, auto span, auto most) {
         return span == most && !contains(decision.texts, column) &&
                writtenAsFigure(pieces, column, column + span, signLeads);

@@ -374,21 +374,22 @@ FileColumns::TypePhrases::happened(const std::vector<std::string>& words, bool o
         return {TransactionSign::debit};
     }
     const bool interest = hasWord(words, {"interest", "int"});
-    if (interest ||
-        hasWord(words, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"})) {
+    if (!hasWord(words, {"faster"}) &&
+        (interest ||
+         hasWord(words, {"payment", "payments", "pmt", "autopay", "billpay", "repeatpmt"}))) {
         if (m_whose == Whose::unknown) {
             return {std::nullopt, true, true};
         }
         const bool paidOut = interest ? m_whose == Whose::card : m_whose == Whose::account;
         return {paidOut ? TransactionSign::debit : TransactionSign::credit, false, true};
     }
-    // A card's balance transfer is a charge; any other transfer, a brokerage's journal or an
-    // adjustment goes either way, and the file must say which.
+    // A card's balance transfer is a charge; any other transfer (a British faster payment too), a
+    // brokerage's journal or an adjustment goes either way, and the file must say which.
     if (hasWord(words, {"transfer", "xfer", "tfr"}) && hasWord(words, {"balance"})) {
         return {TransactionSign::debit};
     }
-    if (hasWord(words, {"transfer", "xfer", "tfr", "journal", "adjustment", "adjustments", "adj",
-                        "correction"})) {
+    if (hasWord(words, {"transfer", "xfer", "tfr", "faster", "journal", "adjustment", "adjustments",
+                        "adj", "correction"})) {
         return {std::nullopt, true};
     }
     return std::any_of(words.begin(), words.end(), channelWord)
@@ -459,6 +460,34 @@ FileColumns::Layout FileColumns::moneyColumns(const Row& header, std::span<const
     layout.amountColumn = debits;
     layout.creditColumn = credits;
     return layout;
+}
+
+std::optional<FileColumns::Accounts> FileColumns::ledgerAccounts(const Row& header,
+                                                                 std::span<const Row> rows) {
+    std::array<std::optional<std::size_t>, 2> sides; // debit, credit
+    for (std::size_t column = 0; column < header.size() && !rows.empty(); ++column) {
+        unsigned named = 0;
+        for (const std::string& word : headerWords(header[column])) {
+            named |= markerOf(word);
+        }
+        const bool credit = (named & kCredit) != 0;
+        if (credit != ((named & kDebit) != 0) && !sides[credit] &&
+            everyCell(rows, column, [](std::string_view cell) {
+                return textops::containsLetter(cell) && !StatementAmount::read(cell) &&
+                       !StatementAmount::markerSign(cell);
+            })) {
+            sides[credit] = column;
+        }
+    }
+    for (const auto& side : sides) {
+        const std::string_view own = side ? cellAt(rows.front(), *side) : std::string_view();
+        if (sides[0] && sides[1] && std::all_of(rows.begin(), rows.end(), [&](const Row& row) {
+                return cellAt(row, *sides[0]) == own || cellAt(row, *sides[1]) == own;
+            })) {
+            return Accounts{*sides[0], *sides[1], std::string(own)};
+        }
+    }
+    return std::nullopt;
 }
 
 bool FileColumns::holdsIdentifiers(std::span<const Row> rows, std::size_t column) {

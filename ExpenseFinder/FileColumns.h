@@ -111,6 +111,16 @@ public:
         bool alone = false;
     };
     [[nodiscard]] static std::optional<TypeColumn> typeColumn(const Row& header);
+    // A ledger's columns of the accounts money went to and came from ("Debit", "Credit Account"
+    // over account names), and the account every row names in one of them: the file's own, whose
+    // column says each row's direction; nothing where there are none.
+    struct Accounts {
+        std::size_t debit = 0;
+        std::size_t credit = 0;
+        std::string own;
+    };
+    [[nodiscard]] static std::optional<Accounts> ledgerAccounts(const Row& header,
+                                                                std::span<const Row> rows);
     // The first column, not one `read`, that the header names for the balance.
     template <typename Read>
     [[nodiscard]] static std::optional<std::size_t> balanceColumn(const Row& header,

@@ -477,6 +477,14 @@ TEST(StatementColumns, ABalanceIsNeverAnAmount) {
                       "03/02/2024,PAYROLL,Assets:Checking,Income:Salary,2500.00",
                       "03/03/2024,FUEL STOP,Expenses:Auto,Assets:Checking,-40.00"},
                      read});
+    // Over amounts of no sign, the account every row names is the file's own: debited, it takes
+    // money in; credited, it pays out.
+    cases.push_back({"a card's ledger, its amounts bare",
+                     {"Date,Description,Debit Account,Credit Account,Amount",
+                      "03/01/2024,GROCERY MART,Expenses:Groceries,Liabilities:Visa,54.20",
+                      "03/02/2024,PAYROLL,Liabilities:Visa,Income:Salary,2500.00",
+                      "03/03/2024,FUEL STOP,Expenses:Auto,Liabilities:Visa,40.00"},
+                     read});
     expectReads(cases);
 }
 

@@ -577,17 +577,7 @@ struct ExportColumns {
         case ExportTrait::summaryBlock:
             return std::string(", a summary block above the header") +
                    (beginningRow ? ", the beginning balance as a row" : "");
-        case ExportTrait::issuerCardTypes:
-        case ExportTrait::counterpartPhrases:
-        case ExportTrait::returnedItems:
-        case ExportTrait::interestPayments:
-        case ExportTrait::bareBesideBalance:
-        case ExportTrait::bareFewerSpent:
-        case ExportTrait::cardEveryMinus:
-        case ExportTrait::unlistedNames:
-        case ExportTrait::brokerage:
-        case ExportTrait::cardRegister:
-        case ExportTrait::bankRegister:
+        default: // the traits drawn apart
             return ""; // drawn apart, they say their own traits
         }
         return "";
@@ -1926,17 +1916,7 @@ private:
         case ExportTrait::splitPairs:
         case ExportTrait::ledgerAccounts:
             return kind % 18;
-        case ExportTrait::issuerCardTypes:
-        case ExportTrait::counterpartPhrases:
-        case ExportTrait::returnedItems:
-        case ExportTrait::interestPayments:
-        case ExportTrait::bareBesideBalance:
-        case ExportTrait::bareFewerSpent:
-        case ExportTrait::cardEveryMinus:
-        case ExportTrait::unlistedNames:
-        case ExportTrait::brokerage:
-        case ExportTrait::cardRegister:
-        case ExportTrait::bankRegister:
+        default: // the traits drawn apart
             return kind; // never drawn here: their files are written apart
         }
         return kind;
